@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Vantrel and runs every test: a plain build,
+# then AddressSanitizer with UndefinedBehaviorSanitizer, then the threading tests
+# under ThreadSanitizer, then the fuzz target for a short while.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps
+
+jobs=$(nproc)
+status=0
+
+build() {  # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+run_ctest() {  # run_ctest DIR [ctest options...]
+  local dir=$1; shift
+  if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"; then status=1; fi
+}
+
+# Tests labelled sdl drive real windows; they run under a virtual X server.
+run_sdl_ctest() {
+  local dir=$1
+  if ctest --test-dir "$dir" -N -L sdl | grep -q "Total Tests: [1-9]"; then
+    if ! xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$dir" --output-on-failure -j 4 -L sdl; then
+      status=1
+    fi
+  fi
+}
+
+echo "== plain build"
+build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_ctest build -LE sdl
+run_sdl_ctest build
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
+build build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=address,undefined -DVANTREL_BENCHMARKS=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE "sdl|lpd_bench"
+
+echo "== ThreadSanitizer (threads)"
+build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=thread -DVANTREL_BENCHMARKS=OFF
+TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan -L threads
+
+if [ -f tests/config/fuzz_load_configuration.cpp ]; then
+  echo "== fuzzing"
+  CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_BENCHMARKS=OFF
+  mkdir -p build-fuzz/corpus
+  if ! build-fuzz/tests/fuzz_load_configuration -max_total_time=30 -rss_limit_mb=2048 build-fuzz/corpus tests/config/corpus; then
+    status=1
+  fi
+fi
+
+if [ $status -ne 0 ]; then echo "FAILED"; else echo "All tests passed."; fi
+exit $status
