@@ -1,0 +1,129 @@
+// Anchor blocks and message queues: a thread's entry into the window system.
+#include "kernel/dos.h"
+#include "pm/core.h"
+#include "pm/driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace pm {
+
+std::unique_ptr<DisplayDriver> (*MakeSdlDriver)() = nullptr;
+
+namespace {
+
+std::unique_ptr<DisplayDriver>& DriverSlot() {
+    static std::unique_ptr<DisplayDriver> driver;
+    return driver;
+}
+std::thread::id driverThread;
+HMQ nextQueueHandle = 0x00010001;
+
+// Opens the display on the first WinInitialize of the process.
+bool OpenDriverLocked() {
+    auto& slot = DriverSlot();
+    if (slot) return true;
+    const char* choice = std::getenv("VANTREL_DISPLAY");
+    std::unique_ptr<DisplayDriver> driver;
+    if (choice && std::strcmp(choice, "headless") == 0) {
+        driver = MakeHeadlessDriver();
+    } else if (MakeSdlDriver) {
+        driver = MakeSdlDriver();
+    } else {
+        std::fprintf(stderr, "vantrel: no display driver is built in; set VANTREL_DISPLAY=headless\n");
+        return false;
+    }
+    std::string error;
+    if (!driver->Open(error)) {
+        std::fprintf(stderr, "vantrel: cannot open the display: %s\n", error.c_str());
+        return false;
+    }
+    slot = std::move(driver);
+    driverThread = std::this_thread::get_id();
+    RegisterBuiltinClasses();
+    return true;
+}
+
+}  // namespace
+
+DisplayDriver* Driver() { return DriverSlot().get(); }
+bool IsDriverThread() { return std::this_thread::get_id() == driverThread; }
+
+}  // namespace pm
+
+using namespace pm;
+
+HAB WinInitialize(USHORT) {
+    CritSecGate();
+    LayerLock lock(LayerMutex());
+    if (!OpenDriverLocked()) return 0;
+    ThreadContext& thread = CurrentThread();
+    thread.isDriverThread = IsDriverThread();
+    if (thread.hab == 0) thread.hab = thread.tid;
+    return thread.hab;
+}
+
+BOOL WinTerminate(HAB hab) {
+    CritSecGate();
+    LayerLock lock(LayerMutex());
+    ThreadContext& thread = CurrentThread();
+    if (hab == 0 || thread.hab != hab) return FALSE;
+    thread.hab = 0;
+    return TRUE;
+}
+
+HMQ WinCreateMsgQueue(HAB hab, SHORT) {
+    CritSecGate();
+    LayerLock lock(LayerMutex());
+    ThreadContext& thread = CurrentThread();
+    if (hab == 0 || thread.hab != hab) return 0;
+    if (thread.queue) return 0;  // one queue per thread
+    auto queue = std::make_shared<MessageQueue>();
+    queue->hmq = nextQueueHandle++;
+    queue->owner = &thread;
+    thread.queue = queue;
+    return queue->hmq;
+}
+
+namespace pm {
+// Answers every message still waiting for this queue, so no sender hangs.
+void ReleaseSentMessagesLocked(MessageQueue& queue) {
+    for (auto& sent : queue.sent) {
+        sent->result = nullptr;
+        sent->done = true;
+        WakeThreadLocked(sent->sender);
+    }
+    queue.sent.clear();
+}
+
+// The thread leaves the window system: its queue is closed and its windows
+// answer nothing from now on.
+void DetachThreadLocked(ThreadContext& thread) {
+    if (thread.queue) {
+        thread.queue->destroyed = true;
+        thread.queue->owner = nullptr;
+        ReleaseSentMessagesLocked(*thread.queue);
+        thread.queue.reset();
+    }
+    for (HWND hwnd : AllWindowsLocked()) {
+        Window* w = FindWindowLocked(hwnd);
+        if (w->thread == &thread) w->thread = nullptr;
+    }
+}
+
+ThreadContext::~ThreadContext() {
+    LayerLock lock(LayerMutex());
+    DetachThreadLocked(*this);
+}
+
+}  // namespace pm
+
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+    CritSecGate();
+    LayerLock lock(LayerMutex());
+    ThreadContext& thread = CurrentThread();
+    if (!thread.queue || thread.queue->hmq != hmq) return FALSE;
+    DetachThreadLocked(thread);
+    return TRUE;
+}

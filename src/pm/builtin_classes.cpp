@@ -1,0 +1,10 @@
+// The layer's own window classes, registered when the display opens.
+#include "pm/core.h"
+
+namespace pm {
+
+// Each control registers its class in its own file.
+void RegisterBuiltinClasses() {
+}
+
+}  // namespace pm

@@ -1,0 +1,192 @@
+// The window system's inner objects: windows, classes, per-thread queues, and
+// the one lock that guards them.
+//
+// Threading rules, stated once here:
+// - `LayerMutex()` guards every Window field, the window table, the class table,
+//   every MessageQueue and the focus and activation state. Any thread may take
+//   it; nothing else is ever locked while it is held, so there is no order to
+//   keep, and it is never held while a window procedure or a driver call runs.
+// - A window's procedure runs only on the thread that created the window.
+//   Calls from other threads reach it through that thread's queue.
+#pragma once
+
+#include "pm/pm.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pm {
+
+namespace gfx {
+class Surface;
+}
+
+// Per-window state of a control (a list box's items, an entry field's cursor),
+// owned by its window and destroyed with it. Touched only on the owner thread.
+struct ControlState {
+    virtual ~ControlState() = default;
+};
+
+struct MessageQueue;
+
+// One per thread that uses the layer; lives as long as the thread.
+struct ThreadContext {
+    ThreadContext() = default;
+    ThreadContext(const ThreadContext&) = delete;
+    ~ThreadContext();
+    std::thread::id thread = std::this_thread::get_id();
+    TID tid = 0;
+    std::condition_variable wake;   // waits under LayerMutex()
+    std::shared_ptr<MessageQueue> queue;
+    HAB hab = 0;
+    bool isDriverThread = false;
+    bool waiting = false;  // blocked in the layer with nothing to do
+};
+
+// A message sent across threads, waiting for the owner thread's answer.
+struct SentMessage {
+    HWND hwnd = 0;
+    ULONG msg = 0;
+    MPARAM mp1 = nullptr;
+    MPARAM mp2 = nullptr;
+    MRESULT result = nullptr;
+    bool done = false;
+    ThreadContext* sender = nullptr;
+};
+
+// An input event from a display driver or the robot, in screen coordinates
+// (origin at the lower left).
+struct InputEvent {
+    enum class Kind { Char, ButtonDown, ButtonUp, DoubleClick, MouseMove, Wheel } kind = Kind::Char;
+    USHORT flags = 0;     // KC_* for Char
+    USHORT character = 0;  // for Char: the byte, when KC_CHAR
+    USHORT virtualKey = 0;  // for Char: VK_*, when KC_VIRTUALKEY
+    LONG x = 0, y = 0;      // mouse events
+    SHORT wheel = 0;
+    HWND target = 0;        // for mouse events: the top-level window under the point
+    std::uint64_t serial = 0;
+};
+
+struct Timer {
+    HWND hwnd = 0;
+    ULONG id = 0;
+    std::chrono::milliseconds interval{0};
+    std::chrono::steady_clock::time_point due;
+};
+
+struct MessageQueue {
+    HMQ hmq = 0;
+    ThreadContext* owner = nullptr;
+    std::deque<QMSG> posted;
+    std::deque<std::shared_ptr<SentMessage>> sent;
+    std::deque<InputEvent> input;
+    std::vector<Timer> timers;
+    bool destroyed = false;
+};
+
+struct Window {
+    HWND hwnd = 0;
+    std::string className;
+    PFNWP proc = nullptr;
+    ULONG classStyle = 0;
+    ULONG style = 0;
+    HWND parent = 0;
+    HWND owner = 0;
+    USHORT id = 0;
+    std::string text;
+    LONG x = 0, y = 0, cx = 0, cy = 0;  // relative to the parent, origin lower left
+    std::vector<BYTE> words;
+    std::vector<HWND> children;  // bottom of the z-order first
+    std::shared_ptr<MessageQueue> queue;
+    ThreadContext* thread = nullptr;
+    bool needsPaint = false;
+    bool destroying = false;
+    std::unique_ptr<ControlState> state;
+    std::shared_ptr<gfx::Surface> surface;  // top-level windows only
+    HWND lastFocus = 0;                      // top-level windows: focus to restore on activation
+};
+
+struct WindowClass {
+    std::string name;
+    PFNWP proc = nullptr;
+    ULONG style = 0;
+    USHORT cbWindowData = 0;
+};
+
+std::mutex& LayerMutex();
+using LayerLock = std::unique_lock<std::mutex>;
+
+// The current thread's context, created on first use.
+ThreadContext& CurrentThread();
+
+void DetachThreadLocked(ThreadContext& thread);
+void ReleaseSentMessagesLocked(MessageQueue& queue);
+
+// Window table, under LayerMutex(). Lookup gives nullptr for a handle of no window.
+Window* FindWindowLocked(HWND hwnd);
+HWND NewHandleLocked();
+void AddWindowLocked(std::unique_ptr<Window> window);
+std::unique_ptr<Window> RemoveWindowLocked(HWND hwnd);
+// Every live window, in creation order.
+std::vector<HWND> AllWindowsLocked();
+
+// Class table, under LayerMutex().
+const WindowClass* FindClassLocked(const std::string& name);
+void RegisterClassLocked(const WindowClass& cls);
+void RegisterBuiltinClasses();
+
+// True when the window and its parents up to the desktop are visible.
+bool IsShowingLocked(const Window* w);
+// The window's top-level ancestor (the window itself when its parent is the desktop).
+Window* TopLevelLocked(Window* w);
+// Top-level windows that are shown, topmost last.
+std::vector<HWND>& TopLevelOrderLocked();
+// The window's lower-left corner in screen coordinates.
+POINTL ScreenOriginLocked(const Window* w);
+
+// Marks the window (and its children) for WM_PAINT and wakes its thread.
+void InvalidateLocked(Window* w, bool includeChildren);
+void WakeThreadLocked(ThreadContext* thread);
+
+// Calls a window procedure on the owner thread; anything else is refused.
+MRESULT CallWindowProcUnlocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Waits for work: the driver's thread pumps native events meanwhile.
+void WaitLocked(LayerLock& lock, ThreadContext& me, std::chrono::steady_clock::time_point deadline);
+// Handles one message that another thread sent to this one; false when none.
+bool ProcessSentLocked(LayerLock& lock, ThreadContext& me);
+// True when the thread waits in the layer and has nothing queued.
+bool ThreadIdleLocked(const ThreadContext* thread);
+// Turns an input event into the message WinGetMsg returns; false when the
+// event goes nowhere (no focus window, a disabled window).
+bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& event, QMSG* qmsg);
+// Counts input events delivered and handled, for the robot's waits.
+std::uint64_t InputSerialLocked();
+
+// Delivers an input event to the queue of the thread that owns its target.
+void DeliverInput(InputEvent event);
+
+// Focus and activation, under LayerMutex().
+HWND FocusLocked();
+HWND ActiveLocked();
+
+// The window under a point in screen coordinates: the deepest shown child.
+HWND WindowFromScreenPointLocked(LONG x, LONG y);
+
+// Hooks that other parts of the layer (help manager, frames) install.
+struct LayerHooks {
+    // WM_SYSCOMMAND of a help command, or F1: asks the help manager. Returns
+    // true when it handled it.
+    bool (*helpCommand)(HWND hwnd, USHORT command) = nullptr;
+    // F1 in a window: the help manager shows the panel for it.
+    bool (*helpKey)(HWND hwnd) = nullptr;
+};
+LayerHooks& Hooks();
+
+}  // namespace pm

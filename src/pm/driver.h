@@ -1,0 +1,67 @@
+// What a display driver does for the window system: show top-level windows,
+// feed native input into the layer, ring the bell, hold the clipboard.
+#pragma once
+
+#include "pm/pm.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace pm {
+
+namespace gfx {
+class Surface;
+}
+
+struct TopLevelInfo {
+    HWND hwnd = 0;
+    HWND owner = 0;  // top-level owner; dialogs and message boxes are transient for it
+    std::string title;
+    LONG x = 0, y = 0, cx = 0, cy = 0;  // screen coordinates, origin lower left
+    bool dialog = false;                // dialog frame or message box: no task-bar entry
+};
+
+class DisplayDriver {
+public:
+    virtual ~DisplayDriver() = default;
+
+    // Opens the display. On failure gives the reason in one line.
+    virtual bool Open(std::string& error) = 0;
+    virtual void Close() {}
+
+    virtual LONG ScreenWidth() const = 0;
+    virtual LONG ScreenHeight() const = 0;
+    // Pixels per dialog-independent point relative to 96 DPI.
+    virtual float Scale() const { return 1.0f; }
+
+    // Called without the layer lock, from any thread.
+    virtual void WindowShown(const TopLevelInfo&) {}
+    virtual void WindowHidden(HWND) {}
+    virtual void WindowChanged(const TopLevelInfo&) {}
+    virtual void WindowDestroyed(HWND) {}
+    // The top-level window's framebuffer holds a new picture.
+    virtual void Present(HWND) {}
+    virtual void Beep() {}
+    virtual void SetClipboard(const std::string&) {}
+    virtual std::string Clipboard() { return {}; }
+
+    // A driver that must pump native events on the thread that opened it
+    // (SDL) is given that thread's idle time: Pump runs native events for at
+    // most the given time. Drivers that need none return false from NeedsPump.
+    virtual bool NeedsPump() const { return false; }
+    virtual void Pump(std::chrono::milliseconds) {}
+    // Wakes a thread blocked in Pump. May be called with the layer lock held.
+    virtual void Wake() {}
+};
+
+// The driver chosen at the first WinInitialize: VANTREL_DISPLAY=headless, or sdl.
+DisplayDriver* Driver();
+// The thread that opened the driver (the program's main thread).
+bool IsDriverThread();
+
+std::unique_ptr<DisplayDriver> MakeHeadlessDriver();
+// Defined by the SDL driver library when it is linked; null otherwise.
+extern std::unique_ptr<DisplayDriver> (*MakeSdlDriver)();
+
+}  // namespace pm

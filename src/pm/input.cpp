@@ -1,0 +1,111 @@
+// The input path: a driver (or the robot, at the same point) hands native
+// keyboard and mouse events to the layer; the thread that owns the target
+// window turns them into WM_CHAR and mouse messages as it fetches them.
+#include "kernel/dos.h"
+#include "pm/core.h"
+#include "pm/driver.h"
+
+namespace pm {
+
+namespace {
+
+std::uint64_t delivered = 0;
+HWND captureWindow = 0;  // the window that took a button press, until release
+
+bool AcceptsInputLocked(Window* w) {
+    for (Window* p = w; p; p = FindWindowLocked(p->parent)) {
+        if (p->style & WS_DISABLED) return false;
+        if (p->parent == HWND_DESKTOP) break;
+    }
+    return true;
+}
+
+ThreadContext* TargetThreadLocked(const InputEvent& event) {
+    HWND target = 0;
+    if (event.kind == InputEvent::Kind::Char) {
+        target = FocusLocked() ? FocusLocked() : ActiveLocked();
+    } else {
+        target = captureWindow ? captureWindow : WindowFromScreenPointLocked(event.x, event.y);
+    }
+    Window* w = FindWindowLocked(target);
+    return w ? w->thread : nullptr;
+}
+
+ULONG MouseMessage(InputEvent::Kind kind) {
+    switch (kind) {
+        case InputEvent::Kind::ButtonDown: return WM_BUTTON1DOWN;
+        case InputEvent::Kind::ButtonUp: return WM_BUTTON1UP;
+        case InputEvent::Kind::DoubleClick: return WM_BUTTON1DBLCLK;
+        case InputEvent::Kind::Wheel: return WM_MOUSEWHEEL;
+        default: return WM_MOUSEMOVE;
+    }
+}
+
+}  // namespace
+
+std::uint64_t InputSerialLocked() { return delivered; }
+
+void DeliverInput(InputEvent event) {
+    CritSecGate();
+    LayerLock lock(LayerMutex());
+    event.serial = ++delivered;
+    ThreadContext* thread = TargetThreadLocked(event);
+    if (!thread || !thread->queue) return;
+    thread->queue->input.push_back(event);
+    WakeThreadLocked(thread);
+}
+
+bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& event, QMSG* qmsg) {
+    *qmsg = QMSG{};
+    if (event.kind == InputEvent::Kind::Char) {
+        HWND target = FocusLocked() ? FocusLocked() : ActiveLocked();
+        Window* w = FindWindowLocked(target);
+        if (!w || w->thread != &me) return false;
+        Window* top = TopLevelLocked(w);
+        if (top && (top->style & WS_DISABLED)) {
+            // A window under a modal dialog takes no input.
+            lock.unlock();
+            WinAlarm(HWND_DESKTOP, WA_WARNING);
+            lock.lock();
+            return false;
+        }
+        qmsg->hwnd = target;
+        qmsg->msg = WM_CHAR;
+        qmsg->mp1 = MPFROM2SHORT(event.flags, 1);
+        qmsg->mp2 = MPFROM2SHORT(event.character, event.virtualKey);
+        if (event.flags & KC_KEYUP) return true;
+        // System accelerators: the focus window and its parents may turn the
+        // key into a command first; one that answers FALSE stops them.
+        lock.unlock();
+        MRESULT translated = WinSendMsg(target, WM_TRANSLATEACCEL, MPFROMP(qmsg), nullptr);
+        lock.lock();
+        (void)translated;  // a translation rewrites *qmsg in place
+        return qmsg->msg != 0;
+    }
+
+    HWND target = captureWindow ? captureWindow : WindowFromScreenPointLocked(event.x, event.y);
+    Window* w = FindWindowLocked(target);
+    if (!w || w->thread != &me) return false;
+    if (!AcceptsInputLocked(w)) {
+        if (event.kind == InputEvent::Kind::ButtonDown) {
+            lock.unlock();
+            WinAlarm(HWND_DESKTOP, WA_WARNING);
+            lock.lock();
+        }
+        return false;
+    }
+    if (event.kind == InputEvent::Kind::ButtonDown || event.kind == InputEvent::Kind::DoubleClick) {
+        captureWindow = target;
+    } else if (event.kind == InputEvent::Kind::ButtonUp) {
+        captureWindow = 0;
+    }
+    POINTL origin = ScreenOriginLocked(w);
+    qmsg->hwnd = target;
+    qmsg->msg = MouseMessage(event.kind);
+    qmsg->mp1 = MPFROM2SHORT(static_cast<USHORT>(event.x - origin.x), static_cast<USHORT>(event.y - origin.y));
+    qmsg->mp2 = MPFROM2SHORT(static_cast<USHORT>(event.wheel), 0);
+    qmsg->ptl = POINTL{event.x, event.y};
+    return true;
+}
+
+}  // namespace pm

@@ -1,0 +1,135 @@
+// The layer's shared tables: windows, classes, thread contexts, hooks.
+#include "pm/core.h"
+#include "pm/driver.h"
+
+#include <atomic>
+
+namespace pm {
+
+namespace {
+
+struct WindowTable {
+    std::map<HWND, std::unique_ptr<Window>> windows;
+    // Handles count up from here and are never reused, so a stale handle never
+    // names a window again.
+    HWND nextHandle = 0x80000100;
+    std::vector<HWND> topLevelOrder;
+};
+
+WindowTable& Table() {
+    static WindowTable table;
+    return table;
+}
+
+std::map<std::string, WindowClass>& Classes() {
+    static std::map<std::string, WindowClass> classes;
+    return classes;
+}
+
+std::atomic<TID> nextTid{1};
+
+}  // namespace
+
+std::mutex& LayerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+ThreadContext& CurrentThread() {
+    thread_local ThreadContext context;
+    if (context.tid == 0) context.tid = nextTid++;
+    return context;
+}
+
+Window* FindWindowLocked(HWND hwnd) {
+    auto& windows = Table().windows;
+    auto it = windows.find(hwnd);
+    return it == windows.end() ? nullptr : it->second.get();
+}
+
+HWND NewHandleLocked() { return Table().nextHandle++; }
+
+void AddWindowLocked(std::unique_ptr<Window> window) {
+    HWND hwnd = window->hwnd;
+    Table().windows.emplace(hwnd, std::move(window));
+}
+
+std::unique_ptr<Window> RemoveWindowLocked(HWND hwnd) {
+    auto& windows = Table().windows;
+    auto it = windows.find(hwnd);
+    if (it == windows.end()) return nullptr;
+    auto window = std::move(it->second);
+    windows.erase(it);
+    auto& order = Table().topLevelOrder;
+    std::erase(order, hwnd);
+    return window;
+}
+
+std::vector<HWND> AllWindowsLocked() {
+    std::vector<HWND> all;
+    for (auto& [hwnd, w] : Table().windows) all.push_back(hwnd);
+    return all;
+}
+
+std::vector<HWND>& TopLevelOrderLocked() { return Table().topLevelOrder; }
+
+const WindowClass* FindClassLocked(const std::string& name) {
+    auto& classes = Classes();
+    auto it = classes.find(name);
+    return it == classes.end() ? nullptr : &it->second;
+}
+
+void RegisterClassLocked(const WindowClass& cls) { Classes()[cls.name] = cls; }
+
+LayerHooks& Hooks() {
+    static LayerHooks hooks;
+    return hooks;
+}
+
+bool IsShowingLocked(const Window* w) {
+    while (w) {
+        if (!(w->style & WS_VISIBLE)) return false;
+        if (w->parent == HWND_DESKTOP) return true;
+        if (w->parent == HWND_OBJECT) return false;
+        w = FindWindowLocked(w->parent);
+    }
+    return false;
+}
+
+Window* TopLevelLocked(Window* w) {
+    while (w && w->parent != HWND_DESKTOP && w->parent != HWND_OBJECT) {
+        Window* parent = FindWindowLocked(w->parent);
+        if (!parent) break;
+        w = parent;
+    }
+    return w;
+}
+
+POINTL ScreenOriginLocked(const Window* w) {
+    POINTL p{0, 0};
+    while (w) {
+        p.x += w->x;
+        p.y += w->y;
+        if (w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT) break;
+        w = FindWindowLocked(w->parent);
+    }
+    return p;
+}
+
+void WakeThreadLocked(ThreadContext* thread) {
+    if (!thread) return;
+    thread->wake.notify_all();
+    // The driver's thread may be waiting for native events instead.
+    if (thread->isDriverThread && Driver()) Driver()->Wake();
+}
+
+void InvalidateLocked(Window* w, bool includeChildren) {
+    if (!w) return;
+    w->needsPaint = true;
+    if (includeChildren) {
+        for (HWND child : w->children) InvalidateLocked(FindWindowLocked(child), true);
+    }
+    WakeThreadLocked(w->thread);
+}
+
+}  // namespace pm

@@ -1,0 +1,179 @@
+// Windows, handles, queues, timers and focus on one thread.
+#include "pm/pm.h"
+#include "pm_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+std::vector<pmtest::Received> received;
+
+MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    received.push_back({hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
+    if (msg == WM_USER + 7) return MRFROMLONG(LONGFROMMP(mp1) * 2);
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hab = pmtest::StartHeadless(&hmq);
+        ASSERT_NE(hab, 0u);
+        ASSERT_NE(hmq, 0u);
+        ASSERT_TRUE(WinRegisterClass(hab, "Recorder", RecordingProc, 0, 8));
+        received.clear();
+    }
+    HWND Create(HWND parent = HWND_DESKTOP, USHORT id = 0) {
+        return WinCreateWindow(parent, "Recorder", "", 0, 0, 0, 100, 50, 0, HWND_TOP, id, nullptr, nullptr);
+    }
+    // Runs the queue until it is empty.
+    void Drain() {
+        QMSG qmsg;
+        while (WinPeekMsg(hab, &qmsg, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+    }
+    HAB hab = 0;
+    HMQ hmq = 0;
+};
+
+TEST_F(CoreTest, DestroyedHandleNeverNamesAWindowAgain) {
+    std::set<HWND> seen;
+    std::vector<HWND> destroyed;
+    for (int i = 0; i < 200; ++i) {
+        HWND hwnd = Create();
+        ASSERT_TRUE(WinIsWindow(hab, hwnd));
+        EXPECT_TRUE(seen.insert(hwnd).second) << "handle handed out twice";
+        ASSERT_TRUE(WinDestroyWindow(hwnd));
+        destroyed.push_back(hwnd);
+    }
+    for (HWND hwnd : destroyed) {
+        EXPECT_FALSE(WinIsWindow(hab, hwnd));
+        EXPECT_FALSE(WinPostMsg(hwnd, WM_USER, nullptr, nullptr));
+        EXPECT_EQ(WinSendMsg(hwnd, WM_USER + 7, MPFROMLONG(1), nullptr), nullptr);
+        EXPECT_FALSE(WinSetWindowULong(hwnd, 0, 5));
+        EXPECT_FALSE(WinDestroyWindow(hwnd));
+    }
+}
+
+TEST_F(CoreTest, DestroyingAParentDestroysItsChildrenParentFirst) {
+    HWND parent = Create();
+    HWND child = Create(parent, 7);
+    EXPECT_EQ(WinWindowFromID(parent, 7), child);
+    received.clear();
+    WinDestroyWindow(parent);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].hwnd, parent);
+    EXPECT_EQ(received[0].msg, WM_DESTROY);
+    EXPECT_EQ(received[1].hwnd, child);
+    EXPECT_FALSE(WinIsWindow(hab, child));
+    EXPECT_EQ(WinWindowFromID(parent, 7), 0u);
+}
+
+TEST_F(CoreTest, PostedMessagesArriveInOrderThenQuit) {
+    HWND a = Create();
+    HWND b = Create();
+    received.clear();
+    for (ULONG i = 0; i < 50; ++i) WinPostMsg(i % 2 ? a : b, WM_USER + 1, MPFROMLONG(i), nullptr);
+    WinPostMsg(a, WM_CLOSE, nullptr, nullptr);  // default processing posts WM_QUIT
+    QMSG qmsg;
+    while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
+    EXPECT_EQ(qmsg.msg, WM_QUIT);
+    std::vector<ULONG> order;
+    for (auto& r : received) {
+        if (r.msg == WM_USER + 1) order.push_back(r.mp1);
+    }
+    ASSERT_EQ(order.size(), 50u);
+    for (ULONG i = 0; i < 50; ++i) EXPECT_EQ(order[i], i);
+}
+
+TEST_F(CoreTest, WindowWordsHoldWhatTheClassAsked) {
+    HWND hwnd = Create();
+    EXPECT_TRUE(WinSetWindowULong(hwnd, 4, 0xDEADBEEF));
+    EXPECT_EQ(WinQueryWindowULong(hwnd, 4), 0xDEADBEEFu);
+    EXPECT_EQ(WinQueryWindowULong(hwnd, 0), 0u);
+    EXPECT_FALSE(WinSetWindowULong(hwnd, 8, 1)) << "past the 8 bytes of the class";
+    EXPECT_FALSE(WinSetWindowULong(hwnd, 6, 1));
+}
+
+TEST_F(CoreTest, SendToOwnThreadCallsTheProcedureAtOnce) {
+    HWND hwnd = Create();
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(hwnd, WM_USER + 7, MPFROMLONG(21), nullptr)), 42u);
+}
+
+TEST_F(CoreTest, TimerPostsWmTimerUntilStopped) {
+    HWND hwnd = Create();
+    ASSERT_EQ(WinStartTimer(hab, hwnd, 10, 20), 10u);
+    received.clear();
+    QMSG qmsg;
+    int timers = 0;
+    while (timers < 2 && WinGetMsg(hab, &qmsg, 0, 0, 0)) {
+        WinDispatchMsg(hab, &qmsg);
+        if (qmsg.msg == WM_TIMER) {
+            EXPECT_EQ(qmsg.hwnd, hwnd);
+            EXPECT_EQ(LONGFROMMP(qmsg.mp1), 10u);
+            ++timers;
+        }
+    }
+    EXPECT_TRUE(WinStopTimer(hab, hwnd, 10));
+    EXPECT_FALSE(WinStopTimer(hab, hwnd, 10));
+}
+
+TEST_F(CoreTest, FocusMovesWithSetFocusMessagesInOrder) {
+    HWND top = Create();
+    HWND first = Create(top, 1);
+    HWND second = Create(top, 2);
+    WinShowWindow(top, TRUE);
+    WinSetFocus(HWND_DESKTOP, first);
+    received.clear();
+    ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, second));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), second);
+    std::vector<pmtest::Received> focus;
+    for (auto& r : received) {
+        if (r.msg == WM_SETFOCUS) focus.push_back(r);
+    }
+    ASSERT_EQ(focus.size(), 2u);
+    EXPECT_EQ(focus[0].hwnd, first);
+    EXPECT_EQ(focus[0].mp2, FALSE);
+    EXPECT_EQ(focus[0].mp1, second);
+    EXPECT_EQ(focus[1].hwnd, second);
+    EXPECT_EQ(focus[1].mp2, TRUE);
+    EXPECT_EQ(focus[1].mp1, first);
+    WinDestroyWindow(second);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), 0u) << "a destroyed window keeps no focus";
+    EXPECT_FALSE(WinSetFocus(HWND_DESKTOP, second));
+}
+
+TEST_F(CoreTest, ParentOwnerAndCoordinates) {
+    HWND top = Create();
+    WinSetWindowPos(top, HWND_TOP, 100, 200, 300, 150, SWP_MOVE | SWP_SIZE);
+    HWND child = WinCreateWindow(top, "Recorder", "", 0, 10, 20, 30, 40, top, HWND_TOP, 5, nullptr, nullptr);
+    EXPECT_EQ(WinQueryWindow(child, QW_PARENT), top);
+    EXPECT_EQ(WinQueryWindow(child, QW_OWNER), top);
+    POINTL p{1, 2};
+    ASSERT_TRUE(WinMapWindowPoints(child, HWND_DESKTOP, &p, 1));
+    EXPECT_EQ(p.x, 111);
+    EXPECT_EQ(p.y, 222);
+    RECTL r;
+    WinQueryWindowRect(child, &r);
+    EXPECT_EQ(r.xRight, 30);
+    EXPECT_EQ(r.yTop, 40);
+    SWP swp;
+    WinQueryWindowPos(HWND_DESKTOP, &swp);
+    EXPECT_EQ(swp.cx, 1024);
+    EXPECT_EQ(swp.cy, 768);
+}
+
+TEST(CoreWithoutQueue, CallsOnAThreadWithoutQueueFail) {
+    setenv("VANTREL_DISPLAY", "headless", 1);
+    HAB hab = WinInitialize(0);
+    ASSERT_NE(hab, 0u);
+    ASSERT_TRUE(WinRegisterClass(hab, "Recorder", RecordingProc, 0, 0));
+    EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "Recorder", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 0, nullptr, nullptr), 0u);
+    QMSG qmsg;
+    EXPECT_FALSE(WinGetMsg(hab, &qmsg, 0, 0, 0));
+    EXPECT_FALSE(WinPeekMsg(hab, &qmsg, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "NoSuchClass", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 0, nullptr, nullptr), 0u);
+}
+
+}  // namespace
