@@ -18,6 +18,7 @@ std::unique_ptr<DisplayDriver>& DriverSlot() {
     return driver;
 }
 std::thread::id driverThread;
+ThreadContext* driverThreadContext = nullptr;
 HMQ nextQueueHandle = 0x00010001;
 
 // Opens the display on the first WinInitialize of the process.
@@ -48,6 +49,7 @@ bool OpenDriverLocked() {
 }  // namespace
 
 DisplayDriver* Driver() { return DriverSlot().get(); }
+ThreadContext* DriverThreadLocked() { return driverThreadContext; }
 bool IsDriverThread() { return std::this_thread::get_id() == driverThread; }
 
 }  // namespace pm
@@ -60,6 +62,7 @@ HAB WinInitialize(USHORT) {
     if (!OpenDriverLocked()) return 0;
     ThreadContext& thread = CurrentThread();
     thread.isDriverThread = IsDriverThread();
+    if (thread.isDriverThread) driverThreadContext = &thread;
     if (thread.hab == 0) thread.hab = thread.tid;
     return thread.hab;
 }
@@ -115,6 +118,7 @@ void DetachThreadLocked(ThreadContext& thread) {
 ThreadContext::~ThreadContext() {
     LayerLock lock(LayerMutex());
     DetachThreadLocked(*this);
+    if (driverThreadContext == this) driverThreadContext = nullptr;
 }
 
 }  // namespace pm

@@ -108,10 +108,15 @@ struct Window {
     ThreadContext* thread = nullptr;
     bool needsPaint = false;
     bool destroying = false;
+    bool messageBox = false;  // a message box frame, for the robot
     std::unique_ptr<ControlState> state;
     std::shared_ptr<gfx::Surface> surface;  // top-level windows only
     HWND lastFocus = 0;                      // top-level windows: focus to restore on activation
 };
+
+// A message box keeps its text in the static control with this id, and its
+// buttons carry the MBID_* of their answers as ids.
+inline constexpr USHORT kMessageBoxTextId = 0xFFF0;
 
 struct WindowClass {
     std::string name;
@@ -171,6 +176,9 @@ std::uint64_t InputSerialLocked();
 
 // Delivers an input event to the queue of the thread that owns its target.
 void DeliverInput(InputEvent event);
+
+// The thread that opened the display (the program's main thread), or null.
+ThreadContext* DriverThreadLocked();
 
 // Focus and activation, under LayerMutex().
 HWND FocusLocked();

@@ -345,6 +345,8 @@ inline constexpr ULONG MM_QUERYITEMTEXT = 0x018B;
 inline constexpr ULONG MM_QUERYITEMATTR = 0x0191;
 inline constexpr ULONG MM_SETITEMATTR = 0x0192;
 inline constexpr ULONG MM_ITEMIDFROMPOSITION = 0x0190;
+// mp1 = (id, search submenus), mp2 = RECTL* filled in the menu window's coordinates.
+inline constexpr ULONG MM_QUERYITEMRECT = 0x0194;
 
 // ---- Message boxes ------------------------------------------------------------
 inline constexpr ULONG MB_OK = 0x0000;

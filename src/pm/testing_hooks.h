@@ -1,0 +1,27 @@
+// Ways to make the window system fail or answer by itself where the program
+// must cope: used by the robot, read by the parts of the layer they affect.
+#pragma once
+
+#include "pm/pm.h"
+
+namespace pm {
+
+// The next `count` WinCreateWindow calls (and so window creations of every kind) fail.
+void FailNextWindowCreations(int count);
+// The next `count` WinSetWindowPos calls fail.
+void FailNextWindowPositions(int count);
+
+// Unattended runs (a fuzzer): every WinMessageBox returns this answer at once
+// without showing a box; 0 turns it off.
+void SetUnattendedMessageBoxAnswer(USHORT mbid);
+USHORT UnattendedMessageBoxAnswer();
+
+// WinCreateHelpInstance leaves this return code (0: no failure injected).
+void SetHelpInstanceFailure(ULONG returnCode);
+ULONG HelpInstanceFailure();
+
+// Beeps rung so far (all, and WA_ERROR only).
+int BeepCount();
+int ErrorBeepCount();
+
+}  // namespace pm
