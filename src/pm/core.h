@@ -160,6 +160,15 @@ POINTL ScreenOriginLocked(const Window* w);
 void InvalidateLocked(Window* w, bool includeChildren);
 void WakeThreadLocked(ThreadContext* thread);
 
+// A control's own state object. Set it on WM_CREATE; it is destroyed with the
+// window. Get it only on the window's own thread (in its procedure).
+void SetControlState(HWND hwnd, std::unique_ptr<ControlState> state);
+ControlState* GetControlState(HWND hwnd);
+template <typename T>
+T* ControlStateOf(HWND hwnd) {
+    return dynamic_cast<T*>(GetControlState(hwnd));
+}
+
 // Calls a window procedure on the owner thread; anything else is refused.
 MRESULT CallWindowProcUnlocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Waits for work: the driver's thread pumps native events meanwhile.

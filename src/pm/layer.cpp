@@ -81,6 +81,22 @@ const WindowClass* FindClassLocked(const std::string& name) {
 
 void RegisterClassLocked(const WindowClass& cls) { Classes()[cls.name] = cls; }
 
+void SetControlState(HWND hwnd, std::unique_ptr<ControlState> state) {
+    std::unique_ptr<ControlState> old;
+    LayerLock lock(LayerMutex());
+    if (Window* w = FindWindowLocked(hwnd)) {
+        old = std::move(w->state);
+        w->state = std::move(state);
+    }
+    lock.unlock();
+}
+
+ControlState* GetControlState(HWND hwnd) {
+    LayerLock lock(LayerMutex());
+    Window* w = FindWindowLocked(hwnd);
+    return w ? w->state.get() : nullptr;
+}
+
 LayerHooks& Hooks() {
     static LayerHooks hooks;
     return hooks;
