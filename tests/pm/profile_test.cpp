@@ -1,0 +1,59 @@
+// The system profile's logo time as programs read it.
+#include "pm/pm.h"
+#include "pm/switch_list.h"
+#include "pm_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = ::testing::TempDir() + "/system.ini";
+        setenv("VANTREL_SYSTEM_PROFILE", path.c_str(), 1);
+        hab = pmtest::StartHeadless();
+    }
+    void Write(const std::string& text) { std::ofstream(path) << text; }
+    SHORT LogoTime() { return WinQueryProfileInt(hab, "PM_ControlPanel", "LogoDisplayTime", -1); }
+    std::string path;
+    HAB hab = 0;
+};
+
+TEST_F(ProfileTest, MissingFileOrKeyGivesTheDefault) {
+    std::remove(path.c_str());
+    EXPECT_EQ(LogoTime(), -1);
+    Write("[PM_ControlPanel]\nBeep=1\n[Other]\nLogoDisplayTime=5\n");
+    EXPECT_EQ(LogoTime(), -1) << "the key of another application does not count";
+}
+
+TEST_F(ProfileTest, ValuesAsWritten) {
+    struct Case {
+        const char* value;
+        SHORT expected;
+    } cases[] = {{"0", 0}, {"-1", -1}, {"1500", 1500}, {" 250 ", 250}, {"65534", -2}, {"abc", -1}, {"12x", -1}};
+    for (const Case& c : cases) {
+        Write(std::string("; settings\n[PM_ControlPanel]\nLogoDisplayTime=") + c.value + "\n");
+        EXPECT_EQ(LogoTime(), c.expected) << c.value;
+    }
+}
+
+TEST_F(ProfileTest, SwitchEntryKeepsTitleAndFlags) {
+    SWCNTRL control{};
+    control.uchVisibility = SWL_VISIBLE;
+    control.fbJump = SWL_JUMPABLE;
+    std::snprintf(control.szSwtitle, sizeof control.szSwtitle, "%s", "Vantrel 0.11");
+    HSWITCH handle = WinAddSwitchEntry(&control);
+    ASSERT_NE(handle, 0u);
+    auto entries = pm::SwitchEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].handle, handle);
+    EXPECT_STREQ(entries[0].control.szSwtitle, "Vantrel 0.11");
+    EXPECT_EQ(entries[0].control.fbJump, SWL_JUMPABLE);
+}
+
+}  // namespace
