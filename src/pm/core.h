@@ -203,6 +203,8 @@ struct LayerHooks {
     bool (*helpCommand)(HWND hwnd, USHORT command) = nullptr;
     // F1 in a window: the help manager shows the panel for it.
     bool (*helpKey)(HWND hwnd) = nullptr;
+    // F1 on a highlighted menu item of a frame's menu.
+    bool (*helpMenuItem)(HWND frame, USHORT id) = nullptr;
 };
 LayerHooks& Hooks();
 

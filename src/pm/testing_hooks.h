@@ -20,6 +20,11 @@ USHORT UnattendedMessageBoxAnswer();
 void SetHelpInstanceFailure(ULONG returnCode);
 ULONG HelpInstanceFailure();
 
+// The next time the help manager would show a panel it reports this error
+// code with HM_ERROR to its window instead (0: no failure injected).
+void SetHelpDisplayFailure(ULONG errorCode);
+ULONG TakeHelpDisplayFailure();
+
 // Beeps rung so far (all, and WA_ERROR only).
 int BeepCount();
 int ErrorBeepCount();
