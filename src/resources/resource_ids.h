@@ -1,0 +1,47 @@
+// Ids shared between the resources and the code that uses them.
+#pragma once
+
+#include "kernel/basetypes.h"
+
+// Menu commands; they double as help panel numbers.
+inline constexpr USHORT IDM_FILE = 1000;
+inline constexpr USHORT IDM_NEW = 1050;
+inline constexpr USHORT IDM_OPEN = 1100;
+inline constexpr USHORT IDM_SAVE = 1200;
+inline constexpr USHORT IDM_SAVEAS = 1250;
+inline constexpr USHORT IDM_PRINT = 1350;
+inline constexpr USHORT IDM_SELECTFILE = 1400;
+inline constexpr USHORT IDM_QUERYPRINTER = 1500;
+inline constexpr USHORT IDM_EXIT = 1600;
+inline constexpr USHORT IDM_OPTIONS = 2000;
+inline constexpr USHORT IDM_PRINTER = 2050;
+inline constexpr USHORT IDM_SELECTPRINTER = 2051;
+inline constexpr USHORT IDM_ADDPRINTER = 2052;
+inline constexpr USHORT IDM_DELETEPRINTER = 2053;
+inline constexpr USHORT IDM_CHANGEPRINTER = 2054;
+inline constexpr USHORT IDM_SERVER = 2100;
+inline constexpr USHORT IDM_SELECTSERVER = 2101;
+inline constexpr USHORT IDM_ADDSERVER = 2102;
+inline constexpr USHORT IDM_DELETESERVER = 2103;
+inline constexpr USHORT IDM_CHANGESERVER = 2104;
+inline constexpr USHORT IDM_NOLPRMESSAGES = 2150;
+inline constexpr USHORT IDM_UNIXFORMAT = 2200;
+inline constexpr USHORT IDM_HELP = 98;
+inline constexpr USHORT IDM_HELPFORHELP = 99;
+inline constexpr USHORT IDM_ABOUT = 997;
+
+// Resources.
+inline constexpr USHORT ID_MAINWINDOW = 1;  // menu, icon, help table and subtable
+inline constexpr USHORT IDD_ABOUT = 100;
+inline constexpr USHORT IDD_LOGO = 101;
+inline constexpr USHORT IDH_KEYS = 999;
+
+// String table.
+inline constexpr USHORT IDS_WINDOWCREATIONFAILED = 1;
+inline constexpr USHORT IDS_WINDOWPOSITIONINGFAILED = 2;
+inline constexpr USHORT IDS_DRIVEERROR = 3;
+inline constexpr USHORT IDS_TITLE = 4;
+
+// Controls of the logo and About dialogs.
+inline constexpr USHORT IDC_ENTER = 1;
+inline constexpr USHORT IDC_PURPOSE = 257;

@@ -1,0 +1,18 @@
+// The program's resource module.
+#include "resources/vantrel_resources.h"
+
+#include "resources/resources_internal.h"
+
+const pm::ResourceModule& VantrelResources() {
+    static const pm::ResourceModule module = [] {
+        pm::ResourceModule m;
+        m.menus.push_back(MainMenu());
+        m.dialogs = AboutDialogs();
+        m.strings = StringTable();
+        m.icons.push_back(PrinterIcon());
+        m.helpTables.push_back(HelpTable());
+        m.helpSubtables.push_back(HelpSubtable());
+        return m;
+    }();
+    return module;
+}

@@ -1,0 +1,44 @@
+// The program's resources: what the help library and the menu must agree on.
+#include "pm/help_library.h"
+#include "resources/resource_ids.h"
+#include "resources/vantrel_resources.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+TEST(Resources, EveryHelpPanelNamedByTheTablesIsInTheLibrary) {
+    std::ifstream file(std::string(VANTREL_BIN_DIR) + "/VANTREL.HLP");
+    std::stringstream text;
+    text << file.rdbuf();
+    auto library = pm::HelpLibrary::Parse(text.str());
+    ASSERT_TRUE(library);
+    const pm::ResourceModule& module = VantrelResources();
+    ASSERT_EQ(module.helpTables.size(), 1u);
+    EXPECT_EQ(module.helpTables[0].entries.size(), 15u);  // the main window and dialogs 100 to 113
+    for (const HELPTABLEENTRY& entry : module.helpTables[0].entries) {
+        EXPECT_NE(library->Find(entry.idExtPanel), nullptr) << "panel " << entry.idExtPanel;
+    }
+    ASSERT_EQ(module.helpSubtables.size(), 1u);
+    EXPECT_EQ(module.helpSubtables[0].items.size(), 22u);
+    for (const HELPSUBITEM& item : module.helpSubtables[0].items) {
+        EXPECT_EQ(item.idControl, item.idPanel);
+        EXPECT_NE(library->Find(item.idPanel), nullptr) << "panel " << item.idPanel;
+    }
+    EXPECT_NE(library->Find(IDH_KEYS), nullptr);
+}
+
+TEST(Resources, StringTableHoldsSixteenStringsOfWhichFourHaveText) {
+    const auto& strings = VantrelResources().strings;
+    ASSERT_EQ(strings.size(), 16u);
+    for (const auto& s : strings) {
+        bool hasText = s.id >= 1 && s.id <= 4;
+        EXPECT_EQ(std::string(s.text).empty(), !hasText) << "string " << s.id;
+    }
+    EXPECT_STREQ(strings[IDS_TITLE].text, "Vantrel 0.11");
+}
+
+}  // namespace
