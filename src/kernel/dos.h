@@ -38,22 +38,34 @@ inline constexpr SEL SELECTOROF(ULONG farAddress) { return static_cast<SEL>(farA
 // The program hands a stack segment of its own; the thread runs on a stack of
 // the run-time's instead and treats the far address only as its token.
 using PFNTHREAD = void (*)();
-// Returns the new thread's id, or -1 when it could not be started.
+// Returns the new thread's id, or -1 when it could not be started (no start
+// routine, or a stack that does not lie in a live segment).
 int BeginThread(PFNTHREAD start, ULONG stackFarAddress, USHORT stackSize);
-// Ends the calling thread (also ending a critical section it holds).
+// Ends the calling thread (also ending a critical section it holds). On a
+// thread that BeginThread started it unwinds the thread's stack with an
+// exception of the kernel's own, which code in between must let pass; on the
+// main thread it is DosExit(EXIT_THREAD, 0); any other thread ends through
+// pthread_exit.
 [[noreturn]] void EndThread();
+// The calling thread's id: 1 for the main thread, BeginThread's id for the
+// threads it started, and an id of its own for any other thread.
+TID CurrentThreadId();
 
 // Every other thread of the layer stops at its next kernel or window-system
 // call until the calling thread ends.
 APIRET DosEnterCritSec();
-// Every layer entry point calls this first; it waits while another thread holds
-// the critical section.
+// Every layer entry point calls this first, before it takes any lock of its
+// own; it waits while another thread holds the critical section. The holder
+// passes. (FarToPointer, SegmentSize and CurrentThreadId do not pass the gate:
+// they are bookkeeping that the window system may use under its own locks.)
 void CritSecGate();
 
 inline constexpr USHORT EXIT_THREAD = 0;
 inline constexpr USHORT EXIT_PROCESS = 1;
-// EXIT_PROCESS ends the process with the result code; EXIT_THREAD ends the
-// calling thread, and the process when it was the program's last thread.
+// EXIT_PROCESS ends the process with the result code; EXIT_THREAD (or any
+// other value) ends the calling thread, and the process when it was the
+// program's last thread. The main thread ending waits for the threads that
+// BeginThread started, then ends the process with its own code.
 [[noreturn]] void DosExit(USHORT fTerminate, USHORT usExitCode);
 
 // ---- Drives and current directories -----------------------------------------
@@ -61,10 +73,16 @@ inline constexpr USHORT EXIT_PROCESS = 1;
 APIRET DosQCurDisk(USHORT* pusDriveNumber, ULONG* pulLogicalDrives);
 APIRET DosSelectDisk(USHORT usDriveNumber);
 // The current directory of a drive (0: the current drive) relative to its mount
-// point, without leading "/"; empty for the drive's root.
+// point, without leading "/"; empty for the drive's root. A buffer too small
+// gives ERROR_BUFFER_OVERFLOW with *pcbPathBuf set to the size needed.
 APIRET DosQCurDir(USHORT usDriveNumber, char* pszPathBuf, USHORT* pcbPathBuf);
+// The path is relative to the current directory of the current drive, or
+// absolute; an absolute path on another drive sets that drive's directory and
+// leaves the current drive as it is. The current drive's directory is also the
+// process's working directory.
 APIRET DosChDir(const char* pszDirPath, ULONG ulReserved);
-// The mount point of a drive ("/" for C:), empty when there is no such drive.
+// The mount point of a drive (0: the current drive; "/" for C:), empty when
+// there is no such drive.
 std::string DriveMountPoint(USHORT usDriveNumber);
 
 // For tests: use this mount-point list instead of /proc/self/mounts. The first
@@ -101,7 +119,17 @@ struct FILEFINDBUF {
 #pragma pack(pop)
 static_assert(sizeof(FILEFINDBUF) == 279);
 
-// Pattern relative to the current directory of the current drive, or absolute.
+// The pattern may carry a directory part, relative to the current directory of
+// the current drive or absolute. "*.*" matches every name; other patterns ("*",
+// "?") match without regard to letter case. One entry is returned per call
+// (*pcSearch: entries wanted in, entries returned out, 0 when none), with
+// ERROR_NO_MORE_FILES when nothing (more) matches. Hidden, system and directory
+// entries are returned only when their bit is in usAttribute; all others
+// always. Attributes given: FILE_DIRECTORY; FILE_HIDDEN for a name beginning
+// with "."; FILE_READONLY when no write permission bit is set or the user may
+// not write the entry. A sub-directory lists "." and ".." first, carrying only
+// FILE_DIRECTORY; a drive's root lists neither. HDIR_SYSTEM is the process's
+// default handle; HDIR_CREATE asks for a handle of the search's own.
 APIRET DosFindFirst(const char* pszFileSpec, USHORT* phdir, USHORT usAttribute, FILEFINDBUF* pfindbuf,
                     USHORT cbBuf, USHORT* pcSearch, ULONG ulReserved);
 APIRET DosFindNext(USHORT hdir, FILEFINDBUF* pfindbuf, USHORT cbBuf, USHORT* pcSearch);
@@ -116,6 +144,11 @@ struct CommandLine {
     // "start /c": run in a session (terminal window) of its own.
     bool ownSession = false;
 };
-// Starts the program without a shell and waits for it. Returns its exit code,
-// or -1 when it could not be started.
+// Starts argv[0] without a shell (looked up on PATH; "lpr" is first looked for
+// beside the running program) and waits for it. Returns its exit code, 128 +
+// the signal for a program killed by one, or -1 when it could not be started.
+// A command of its own session runs in the terminal that VANTREL_TERMINAL names
+// ("terminal -e argv..."), else with a display in x-terminal-emulator; with
+// VANTREL_TERMINAL set and empty, with no display, or when the terminal cannot
+// be started, it runs directly with its output on our standard error.
 int RunCommand(const CommandLine& command);

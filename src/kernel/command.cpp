@@ -1,0 +1,136 @@
+// The command processor: starts a program with its arguments as they are,
+// never through a shell, and waits for it to end.
+#include "kernel/dos.h"
+#include "kernel/path_names.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+extern char** environ;
+
+namespace {
+
+class SpawnFileActions {
+public:
+    SpawnFileActions() { posix_spawn_file_actions_init(&actions_); }
+    ~SpawnFileActions() { posix_spawn_file_actions_destroy(&actions_); }
+    SpawnFileActions(const SpawnFileActions&) = delete;
+    SpawnFileActions& operator=(const SpawnFileActions&) = delete;
+    posix_spawn_file_actions_t* get() { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+class SpawnAttributes {
+public:
+    SpawnAttributes() { posix_spawnattr_init(&attributes_); }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    posix_spawnattr_t* get() { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
+
+std::string DirectoryOfExecutable()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || length == static_cast<ssize_t>(sizeof path)) return {};
+    const std::string executable(path, static_cast<std::size_t>(length));
+    const std::size_t slash = executable.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : executable.substr(0, slash);
+}
+
+// "lpr" is the lpr installed beside the running program, before any on PATH.
+std::string ProgramToStart(const std::string& name)
+{
+    if (name != "lpr") return name;
+    const std::string directory = DirectoryOfExecutable();
+    if (directory.empty()) return name;
+    const std::string beside = JoinPath(directory, "lpr");
+    return access(beside.c_str(), X_OK) == 0 ? beside : name;
+}
+
+// The terminal that runs a command in a session of its own, or nullopt when it
+// runs directly: VANTREL_TERMINAL names one (set and empty: none); without it,
+// the desktop's terminal when there is a display. The name is one program; it
+// is never split into words.
+std::optional<std::string> SessionTerminal()
+{
+    if (const char* terminal = std::getenv("VANTREL_TERMINAL")) {
+        return *terminal != '\0' ? std::optional<std::string>(terminal) : std::nullopt;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (display != nullptr && *display != '\0') return std::string("x-terminal-emulator");
+    return std::nullopt;
+}
+
+// Starts argv[0], looked up on PATH when it names no directory. Returns 0 and
+// the process id, or the error that kept it from starting.
+int Spawn(const std::vector<std::string>& argv, bool outputToStderr, pid_t& pid)
+{
+    std::vector<char*> arguments;
+    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+
+    SpawnFileActions actions;
+    if (outputToStderr) posix_spawn_file_actions_adddup2(actions.get(), STDERR_FILENO, STDOUT_FILENO);
+    // The program starts with no signals blocked, whatever the calling thread blocks.
+    SpawnAttributes attributes;
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    posix_spawnattr_setsigmask(attributes.get(), &noSignals);
+    posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK);
+    return posix_spawnp(&pid, arguments.front(), actions.get(), attributes.get(), arguments.data(), environ);
+}
+
+// The exit code, 128 + the signal's number for a program killed by a signal.
+int WaitForExit(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+int RunDirectly(const std::vector<std::string>& argv, bool outputToStderr)
+{
+    pid_t pid = 0;
+    return Spawn(argv, outputToStderr, pid) == 0 ? WaitForExit(pid) : -1;
+}
+
+}  // namespace
+
+int RunCommand(const CommandLine& command)
+{
+    CritSecGate();
+    if (command.argv.empty() || command.argv.front().empty()) return -1;
+    std::vector<std::string> argv = command.argv;
+    argv.front() = ProgramToStart(argv.front());
+    if (!command.ownSession) return RunDirectly(argv, false);
+
+    // The terminal runs the command in the foreground, so waiting for the
+    // terminal is waiting for the command. A terminal that cannot be started
+    // leaves the command to run directly.
+    if (const std::optional<std::string> terminal = SessionTerminal()) {
+        std::vector<std::string> inTerminal{*terminal, "-e"};
+        inTerminal.insert(inTerminal.end(), argv.begin(), argv.end());
+        pid_t pid = 0;
+        if (Spawn(inTerminal, false, pid) == 0) return WaitForExit(pid);
+    }
+    return RunDirectly(argv, true);
+}

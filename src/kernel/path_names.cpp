@@ -1,0 +1,64 @@
+// Lexical handling of native paths.
+#include "kernel/path_names.h"
+
+#include <climits>
+#include <vector>
+
+std::string NormalizeAbsolutePath(std::string_view path)
+{
+    std::vector<std::string_view> names;
+    std::size_t pos = 0;
+    while (pos <= path.size()) {
+        std::size_t slash = path.find('/', pos);
+        if (slash == std::string_view::npos) slash = path.size();
+        std::string_view name = path.substr(pos, slash - pos);
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        pos = slash + 1;
+    }
+    std::string result;
+    for (std::string_view name : names) {
+        result += '/';
+        result += name;
+    }
+    return result.empty() ? std::string("/") : result;
+}
+
+bool PathIsWithin(std::string_view path, std::string_view root)
+{
+    if (root == "/") return !path.empty() && path.front() == '/';
+    if (path.substr(0, root.size()) != root) return false;
+    return path.size() == root.size() || path[root.size()] == '/';
+}
+
+std::string PathBelow(std::string_view path, std::string_view root)
+{
+    std::string_view rest = path.substr(root == "/" ? 0 : root.size());
+    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    return std::string(rest);
+}
+
+std::string JoinPath(std::string_view dir, std::string_view name)
+{
+    std::string result(dir);
+    if (name.empty()) return result;
+    if (result.empty() || result.back() != '/') result += '/';
+    result += name;
+    return result;
+}
+
+bool PathTooLong(std::string_view path)
+{
+    if (path.size() >= PATH_MAX) return true;
+    std::size_t pos = 0;
+    while (pos < path.size()) {
+        std::size_t slash = path.find('/', pos);
+        if (slash == std::string_view::npos) slash = path.size();
+        if (slash - pos > NAME_MAX) return true;
+        pos = slash + 1;
+    }
+    return false;
+}
