@@ -83,4 +83,8 @@ private:
     gfx::Rect clip_;
 };
 
+// The painter of a presentation space from WinBeginPaint or WinGetPS, valid
+// until WinEndPaint or WinReleasePS; null for any other handle.
+Painter* PainterFromPS(HPS hps);
+
 }  // namespace pm
