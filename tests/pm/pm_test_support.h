@@ -12,7 +12,7 @@
 namespace pmtest {
 
 inline HAB StartHeadless(HMQ* hmq = nullptr) {
-    setenv("VANTREL_DISPLAY", "headless", 1);
+    setenv("VANTREL_DISPLAY", "headless", 0);  // a run on real windows sets it to sdl
     HAB hab = WinInitialize(0);
     HMQ queue = WinCreateMsgQueue(hab, 0);
     if (hmq) *hmq = queue;

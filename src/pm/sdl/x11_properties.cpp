@@ -1,0 +1,49 @@
+// X11 properties set through SDL's own connection to the display.
+#include "pm/sdl/x11_properties.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace pm::sdl {
+
+namespace {
+
+struct X11Window {
+    Display* display = nullptr;
+    ::Window window = 0;
+};
+
+// The X connection and window behind an SDL window; a null display when the
+// video system is not X11.
+X11Window X11Of(SDL_Window* sdlWindow) {
+    if (!sdlWindow) return {};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+}  // namespace
+
+void MarkAsDialog(SDL_Window* window, SDL_Window* owner) {
+    X11Window self = X11Of(window);
+    if (!self.display) return;
+    Atom type = XInternAtom(self.display, "_NET_WM_WINDOW_TYPE", False);
+    Atom dialog = XInternAtom(self.display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(self.display, self.window, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dialog), 1);
+    if (X11Window parent = X11Of(owner); parent.display) XSetTransientForHint(self.display, self.window, parent.window);
+    XFlush(self.display);
+}
+
+void RingBell(SDL_Window* anyWindow) {
+    X11Window x = X11Of(anyWindow);
+    if (!x.display) return;
+    XBell(x.display, 0);
+    XFlush(x.display);
+}
+
+}  // namespace pm::sdl
