@@ -26,7 +26,8 @@
 namespace pm {
 
 // A top-level window's picture. Painters hold the mutex while they draw;
-// drivers and snapshots hold it while they read.
+// drivers and snapshots hold it while they read. It may be held while taking
+// LayerMutex(), never taken while LayerMutex() is held.
 struct Framebuffer {
     std::recursive_mutex mutex;
     gfx::Surface surface;
