@@ -174,6 +174,11 @@ T* ControlStateOf(HWND hwnd) {
     return dynamic_cast<T*>(GetControlState(hwnd));
 }
 
+// The default handling of WM_SETWINDOWTEXT: stores the text and repaints. A
+// control that keeps its text its own way (an entry field's limit) calls it
+// with the text it keeps.
+BOOL StoreWindowText(HWND hwnd, const char* text);
+
 // Calls a window procedure on the owner thread; anything else is refused.
 MRESULT CallWindowProcUnlocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Waits for work: the driver's thread pumps native events meanwhile.
