@@ -3,8 +3,11 @@
 
 namespace pm {
 
+void RegisterListBoxClassLocked();
+
 // Each control registers its class in its own file.
 void RegisterBuiltinClasses() {
+    RegisterListBoxClassLocked();
 }
 
 }  // namespace pm
