@@ -4,6 +4,8 @@
 
 namespace pm {
 
+void RegisterListBoxClassLocked();
+
 // Each control registers its class in its own file.
 void RegisterBuiltinClasses() {
     RegisterStaticClassLocked();
@@ -30,6 +32,7 @@ std::string WindowText(HWND hwnd) {
     LayerLock lock(LayerMutex());
     Window* w = FindWindowLocked(hwnd);
     return w ? w->text : std::string();
+    RegisterListBoxClassLocked();
 }
 
 }  // namespace pm
