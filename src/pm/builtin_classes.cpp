@@ -11,6 +11,7 @@ void RegisterBuiltinClasses() {
     RegisterStaticClassLocked();
     RegisterButtonClassLocked();
     RegisterEntryFieldClassLocked();
+    RegisterListBoxClassLocked();
 }
 
 HWND ControlOwner(HWND control) {
@@ -32,7 +33,6 @@ std::string WindowText(HWND hwnd) {
     LayerLock lock(LayerMutex());
     Window* w = FindWindowLocked(hwnd);
     return w ? w->text : std::string();
-    RegisterListBoxClassLocked();
 }
 
 }  // namespace pm
