@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "x_session.h"
 
 namespace {
 
 struct NoDisplayCase {
+    const char* name;
     const char* display;  // DISPLAY for the program; null: not set
     const char* reason;   // what the one line says after the common start
 };
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << (c.display ? c.display : "DISPLAY unset"); }
 
 class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 
@@ -19,6 +23,7 @@ TEST_P(NoDisplay, WinInitializeGivesZeroAndOneLineSaysWhy) {
     const NoDisplayCase& c = GetParam();
     std::vector<std::string> environment{"VANTREL_DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     environment.push_back(c.display ? std::string("DISPLAY=") + c.display : "DISPLAY");
+    environment.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" LSAN_SUPPRESSIONS);
     xtest::ToolRun run = xtest::Run({NO_DISPLAY_PROGRAM}, environment);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "WinInitialize: 0\n");
@@ -27,7 +32,8 @@ TEST_P(NoDisplay, WinInitializeGivesZeroAndOneLineSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sdl, NoDisplay,
-                         ::testing::Values(NoDisplayCase{nullptr, "no display (DISPLAY is not set)\n"},
-                                           NoDisplayCase{":4242", "cannot connect to the display :4242 ("}));
+                         ::testing::Values(NoDisplayCase{"NotSet", nullptr, "no display (DISPLAY is not set)\n"},
+                                           NoDisplayCase{"NoServer", ":4242", "cannot connect to the display :4242 ("}),
+                         [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return info.param.name; });
 
 }  // namespace

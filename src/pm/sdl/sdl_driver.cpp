@@ -157,6 +157,7 @@ bool SdlDriver::Open(std::string& error) {
         const char* display = std::getenv("DISPLAY");
         error = std::string("cannot connect to the display") + (display ? std::string(" ") + display : "") + " (" +
                 SDL_GetError() + ")";
+        SDL_Quit();  // what the failed start left behind (its D-Bus connection)
         return false;
     }
     SDL_DisplayMode mode{};
