@@ -95,15 +95,20 @@ inline ToolRun Run(const std::vector<std::string>& args, const std::vector<std::
     return run;
 }
 
-// The native window with exactly this title, found the way a user's tools
-// find it; 0 when there is none (or more than one).
+// The one shown native window with exactly this title, found the way a
+// user's tools find it. The driver makes native windows a moment after the
+// layer shows them, so this waits a while; 0 when none came (or more than one).
 inline unsigned long WindowWithTitle(const std::string& title) {
-    ToolRun found = Run({"xdotool", "search", "--name", "^" + title + "$"});
-    if (found.exitCode != 0) return 0;
-    char* end = nullptr;
-    unsigned long id = std::strtoul(found.out.c_str(), &end, 10);
-    if (!end || (*end != '\n' && *end != '\0') || (*end == '\n' && end[1] != '\0')) return 0;
-    return id;
+    for (int attempt = 0; attempt < 250; ++attempt) {
+        ToolRun found = Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+        if (found.exitCode == 0) {
+            char* end = nullptr;
+            unsigned long id = std::strtoul(found.out.c_str(), &end, 10);
+            return std::string(end) == "\n" ? id : 0;
+        }
+        usleep(20000);
+    }
+    return 0;
 }
 
 // The properties of a native window, as xprop prints them.

@@ -166,6 +166,7 @@ bool SdlDriver::Open(std::string& error) {
         SDL_Quit();
         return false;
     }
+    PrepareBorderlessWindows();
     screenWidth_ = mode.w;
     screenHeight_ = mode.h;
     wakeEvent_ = SDL_RegisterEvents(1);

@@ -28,6 +28,16 @@ X11Window X11Of(SDL_Window* sdlWindow) {
 
 }  // namespace
 
+void PrepareBorderlessWindows() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || SDL_strcmp(driver, "x11") != 0) return;
+    // An atom lives as long as the X server, beyond this short connection.
+    if (Display* display = XOpenDisplay(nullptr)) {
+        XInternAtom(display, "_MOTIF_WM_HINTS", False);
+        XCloseDisplay(display);
+    }
+}
+
 void MarkAsDialog(SDL_Window* window, SDL_Window* owner) {
     X11Window self = X11Of(window);
     if (!self.display) return;

@@ -6,6 +6,12 @@ struct SDL_Window;
 
 namespace pm::sdl {
 
+// SDL asks for a borderless window with the Motif window-manager hint, but
+// where that hint's atom does not exist yet (no window manager has made
+// it) it marks the window transient for the root window instead, which
+// makes every window look like a dialog. Call before the first window.
+void PrepareBorderlessWindows();
+
 // Gives the (still unmapped) window the dialog window type and makes it
 // transient for `owner` when there is one, so a window manager keeps it above
 // its owner.
