@@ -3,8 +3,15 @@
 
 namespace pm {
 
+void RegisterFrameClass();
+void RegisterTitleBarClass();
+void RegisterMenuClass();
+
 // Each control registers its class in its own file.
 void RegisterBuiltinClasses() {
+    RegisterFrameClass();
+    RegisterTitleBarClass();
+    RegisterMenuClass();
 }
 
 }  // namespace pm
