@@ -450,7 +450,7 @@ const IconResource* FrameIcon(HWND frame) {
     return state ? state->icon : nullptr;
 }
 
-void RegisterFrameClass() { RegisterClassLocked(WindowClass{WC_FRAME, FrameProc, 0, 0}); }
+void RegisterFrameClassLocked() { RegisterClassLocked(WindowClass{WC_FRAME, FrameProc, 0, 0}); }
 
 }  // namespace pm
 

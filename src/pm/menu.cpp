@@ -406,7 +406,7 @@ int MenuItemByMnemonic(const MenuState& menu, char letter) {
     return -1;
 }
 
-void RegisterMenuClass() { RegisterClassLocked(WindowClass{WC_MENU, MenuProc, 0, 0}); }
+void RegisterMenuClassLocked() { RegisterClassLocked(WindowClass{WC_MENU, MenuProc, 0, 0}); }
 
 }  // namespace pm
 

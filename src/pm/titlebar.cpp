@@ -111,6 +111,6 @@ void DrawTitleBar(Painter& painter, const RECTL& rect, std::string_view title, b
                        DT_CENTER | DT_VCENTER, active ? theme::kTitleText : theme::kInactiveTitleText);
 }
 
-void RegisterTitleBarClass() { RegisterClassLocked(WindowClass{WC_TITLEBAR, TitleBarProc, 0, 0}); }
+void RegisterTitleBarClassLocked() { RegisterClassLocked(WindowClass{WC_TITLEBAR, TitleBarProc, 0, 0}); }
 
 }  // namespace pm
