@@ -5,6 +5,7 @@
 namespace pm {
 
 void RegisterListBoxClassLocked();
+void RegisterHelpManagerLocked();
 void RegisterFrameClassLocked();
 void RegisterTitleBarClassLocked();
 void RegisterMenuClassLocked();
@@ -18,6 +19,7 @@ void RegisterBuiltinClasses() {
     RegisterFrameClassLocked();
     RegisterTitleBarClassLocked();
     RegisterMenuClassLocked();
+    RegisterHelpManagerLocked();
 }
 
 HWND ControlOwner(HWND control) {
