@@ -1,10 +1,14 @@
-// Real X input reaches the program's controls: xdotool types into an entry
-// field, presses Tab and Enter, clicks a button, and closes the window the
-// way a window manager's close button does.
+// Real X input reaches the program's windows: xdotool types into an entry
+// field, presses Tab and Enter, clicks a button, picks a menu item from a
+// pull-down, drags a frame by its title bar, and closes a window the way a
+// window manager's close button does.
 #include "pm/control_owner.h"
 #include "pm/headless/robot.h"
+#include "pm/resource.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 #include "x_session.h"
 
@@ -14,19 +18,38 @@ using namespace pm;
 using pmtest::AddControl;
 using pmtest::OwnerWindow;
 
+void Xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), args.begin(), args.end());
+    xtest::ToolRun run = xtest::Run(command);
+    ASSERT_EQ(run.exitCode, 0) << "xdotool " << args.front() << ": " << run.err;
+}
+
+// Moves the X pointer onto the pixel that shows (x, y) of the window.
+void PointAt(HWND hwnd, LONG x, LONG y) {
+    POINTL p{x, y};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+    const LONG row = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 1 - p.y;
+    Xdotool({"mousemove", "--sync", std::to_string(p.x), std::to_string(row)});
+}
+
+void PointAtCentre(HWND hwnd) {
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    PointAt(hwnd, swp.cx / 2, swp.cy / 2);
+}
+
+class SdlInput : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("VANTREL_DISPLAY", "sdl", 1); }
+};
+
 constexpr USHORT kField = 10;
 constexpr USHORT kButton = 20;
 
 void FieldAndButton(HAB, HWND owner) {
     AddControl(owner, WC_ENTRYFIELD, kField, "", ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP, 10, 150, 300, 26);
     AddControl(owner, WC_BUTTON, kButton, "~Send", BS_PUSHBUTTON | WS_TABSTOP, 10, 20, 100, 30);
-}
-
-void Xdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> command{"xdotool"};
-    command.insert(command.end(), args.begin(), args.end());
-    xtest::ToolRun run = xtest::Run(command);
-    ASSERT_EQ(run.exitCode, 0) << "xdotool " << args.front() << ": " << run.err;
 }
 
 // Keys that reached the owner: virtual key codes of its WM_CHAR presses,
@@ -38,11 +61,6 @@ std::vector<USHORT> KeysAtOwner(OwnerWindow& owner) {
     }
     return keys;
 }
-
-class SdlInput : public ::testing::Test {
-protected:
-    void SetUp() override { setenv("VANTREL_DISPLAY", "sdl", 1); }
-};
 
 TEST_F(SdlInput, TypingKeysAndAClickArriveFromTheXServer) {
     OwnerWindow owner(FieldAndButton);
@@ -68,13 +86,8 @@ TEST_F(SdlInput, TypingKeysAndAClickArriveFromTheXServer) {
     EXPECT_TRUE(robot::WaitUntil([&] { return KeysAtOwner(owner).size() >= 2; }, 5000));
     EXPECT_EQ(KeysAtOwner(owner), (std::vector<USHORT>{VK_TAB, VK_NEWLINE}));
 
-    // A click at the button's place on the screen presses it.
-    POINTL centre{50, 15};
-    WinMapWindowPoints(button, owner.hwnd(), &centre, 1);
-    SWP frame{};
-    WinQueryWindowPos(owner.hwnd(), &frame);
-    const LONG fromTop = frame.cy - 1 - centre.y;
-    Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(centre.x), std::to_string(fromTop)});
+    // A click where the screen shows the button presses it.
+    PointAtCentre(button);
     Xdotool({"click", "1"});
     EXPECT_TRUE(robot::WaitUntil([&] { return !owner.log().Of(WM_COMMAND).empty(); }, 5000));
     auto commands = owner.log().Of(WM_COMMAND);
@@ -86,6 +99,105 @@ TEST_F(SdlInput, TypingKeysAndAClickArriveFromTheXServer) {
     // The close button of a window manager ends the program's message loop.
     ASSERT_TRUE(xtest::SendCloseRequest(window));
     EXPECT_TRUE(robot::WaitForWindowGone(pmtest::kOwnerTitle, 5000));
+}
+
+constexpr const char* kFrameTitle = "Menu and title bar";
+constexpr USHORT kFile = 100, kNew = 101, kOpen = 102;
+
+const ResourceModule& MenuResources() {
+    static const ResourceModule module = [] {
+        ResourceModule m;
+        m.menus.push_back(MenuTemplate{
+            1,
+            {{kFile, "~File", static_cast<USHORT>(MIS_TEXT | MIS_SUBMENU), 0,
+              {{kNew, "~New", MIS_TEXT, 0, {}}, {kOpen, "~Open...", MIS_TEXT, 0, {}}}}}});
+        return m;
+    }();
+    return module;
+}
+
+std::mutex commandsMutex;
+std::vector<USHORT> clientCommands;
+
+MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_COMMAND) {
+        std::lock_guard lock(commandsMutex);
+        clientCommands.push_back(SHORT1FROMMP(mp1));
+        return nullptr;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+std::vector<USHORT> ClientCommands() {
+    std::lock_guard lock(commandsMutex);
+    return clientCommands;
+}
+
+HWND SubmenuOf(HWND menu, USHORT id) {
+    MENUITEM item{};
+    return WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(id, TRUE), MPFROMP(&item)) ? item.hwndSubMenu : 0;
+}
+
+void PointAtItem(HWND menu, USHORT id) {
+    RECTL r{};
+    ASSERT_TRUE(WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(id, FALSE), MPFROMP(&r)));
+    PointAt(menu, (r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+}
+
+TEST_F(SdlInput, MenuItemFromThePullDownAndTitleBarDrag) {
+    pmtest::ProgramThread program([] {
+        HAB hab = pmtest::StartHeadless();
+        UseProgramResources(&MenuResources());
+        WinRegisterClass(hab, "MenuClient", ClientProc, 0, 0);
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU;
+        HWND client = 0;
+        HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "MenuClient", kFrameTitle, 0, 0, 1, &client);
+        WinSetWindowPos(frame, HWND_TOP, 150, 200, 460, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+        pmtest::RunMessageLoop(hab);
+        WinDestroyWindow(frame);
+    });
+    HWND frame = robot::WaitForWindow(kFrameTitle);
+    ASSERT_NE(frame, 0u);
+    HWND bar = WinWindowFromID(frame, FID_MENU);
+    HWND fileMenu = SubmenuOf(bar, kFile);
+    ASSERT_NE(fileMenu, 0u);
+    const unsigned long window = xtest::WindowWithTitle(kFrameTitle);
+    ASSERT_NE(window, 0u);
+
+    // The pull-down is a native window of its own, where the layer put it.
+    PointAtItem(bar, kFile);
+    Xdotool({"click", "1"});
+    ASSERT_TRUE(robot::WaitUntil([&] { return robot::IsVisible(fileMenu); }, 5000));
+    robot::WaitIdle();
+    PointAtItem(fileMenu, kOpen);
+    Xdotool({"click", "1"});
+    EXPECT_TRUE(robot::WaitUntil([&] { return !ClientCommands().empty(); }, 5000));
+    EXPECT_EQ(ClientCommands(), std::vector<USHORT>{kOpen});
+
+    // Dragged by its title bar, the frame follows the pointer exactly, on
+    // the screen as in the layer.
+    SWP before{};
+    WinQueryWindowPos(frame, &before);
+    PointAtCentre(WinWindowFromID(frame, FID_TITLEBAR));
+    Xdotool({"mousedown", "1"});
+    for (int step = 0; step < 6; ++step) Xdotool({"mousemove_relative", "--sync", "--", "10", "7"});
+    Xdotool({"mouseup", "1"});
+    SWP after{};
+    EXPECT_TRUE(robot::WaitUntil(
+        [&] {
+            WinQueryWindowPos(frame, &after);
+            return after.x == before.x + 60 && after.y == before.y - 42;
+        },
+        5000))
+        << "moved by " << after.x - before.x << ", " << after.y - before.y;
+    const std::string geometry = xtest::Run({"xdotool", "getwindowgeometry", std::to_string(window)}).out;
+    const LONG top = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - (after.y + after.cy);
+    EXPECT_NE(geometry.find("Position: " + std::to_string(after.x) + "," + std::to_string(top) + " "),
+              std::string::npos)
+        << geometry;
+
+    ASSERT_TRUE(xtest::SendCloseRequest(window));
+    EXPECT_TRUE(robot::WaitForWindowGone(kFrameTitle, 5000));
 }
 
 }  // namespace

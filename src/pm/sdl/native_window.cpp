@@ -73,6 +73,14 @@ void NativeWindow::SetTitle(const std::string& title) {
     SDL_SetWindowTitle(window_, title_.c_str());
 }
 
+void NativeWindow::SetIcon(int width, int height, const std::uint32_t* argb) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);  // SDL keeps a copy
+    SDL_FreeSurface(icon);
+}
+
 void NativeWindow::Place(const LayerRect& rect, LONG screenHeight) {
     if (rect == rect_) return;
     const double ratio = PixelRatio();

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -41,6 +42,14 @@ public:
     void Hide();
     bool Shown() const { return shown_; }
     void SetTitle(const std::string& title);
+    // The icon the task bar and window switcher show; the pixels
+    // (0xAARRGGBB, rows from the top) are copied.
+    void SetIcon(int width, int height, const std::uint32_t* argb);
+    void Minimize() { SDL_MinimizeWindow(window_); }
+    void Restore() { SDL_RestoreWindow(window_); }
+    bool Minimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+    bool HasKeyboard() const { return SDL_GetKeyboardFocus() == window_; }
+    void TakeKeyboard() { SDL_SetWindowInputFocus(window_); }
     // Moves and sizes the native window to where the layer has it.
     void Place(const LayerRect& rect, LONG screenHeight);
     const LayerRect& Rect() const { return rect_; }

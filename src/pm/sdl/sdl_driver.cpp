@@ -30,17 +30,27 @@ namespace sdl {
 namespace {
 
 // What the driver's thread is asked to do, carried out in the order asked.
+struct Icon {
+    int width = 0;
+    int height = 0;
+    const std::uint32_t* argb = nullptr;  // the frame's own, valid while it lives
+};
+
 struct Request {
-    enum class Kind { Show, Hide, Change, Destroy, SetClipboard, ReadClipboard, Beep };
+    enum class Kind { Show, Hide, Change, Destroy, SetIcon, Minimize, SetClipboard, ReadClipboard, Beep };
     Kind kind = Kind::Show;
-    TopLevelInfo info;  // for Hide and Destroy only the handle
+    TopLevelInfo info;  // for the requests about a window but Show and Change only the handle
     std::string text;
     std::shared_ptr<std::promise<std::string>> answer;
+    Icon icon;
 };
 
 WindowRole RoleOf(const TopLevelInfo& info) {
+    if (info.popup) return WindowRole::Popup;
     return info.dialog || info.owner ? WindowRole::Dialog : WindowRole::Normal;
 }
+
+bool LayerMinimized(HWND hwnd) { return (WinQueryWindowULong(hwnd, QWL_STYLE) & WS_MINIMIZED) != 0; }
 
 LayerRect RectOf(const TopLevelInfo& info) { return {info.x, info.y, info.cx, info.cy}; }
 
@@ -76,6 +86,10 @@ public:
     void WindowHidden(HWND hwnd) override { Queue({Request::Kind::Hide, TopLevelInfo{hwnd}, {}, {}}); }
     void WindowChanged(const TopLevelInfo& info) override { Queue({Request::Kind::Change, info, {}, {}}); }
     void WindowDestroyed(HWND hwnd) override { Queue({Request::Kind::Destroy, TopLevelInfo{hwnd}, {}, {}}); }
+    void WindowIcon(HWND hwnd, int width, int height, const std::uint32_t* argb) override {
+        Queue({Request::Kind::SetIcon, TopLevelInfo{hwnd}, {}, {}, Icon{width, height, argb}});
+    }
+    bool Minimize(HWND hwnd) override;
     void Present(HWND hwnd) override;
     void Beep() override;
     void SetClipboard(const std::string& text) override;
@@ -101,6 +115,7 @@ private:
     void HandleMotion(const SDL_MouseMotionEvent& event);
     void HandleWheel(const SDL_MouseWheelEvent& event);
     void AskToClose(HWND hwnd);
+    void HandOnKeyboard(const NativeWindow& leaving);
     void RaiseInLayer(HWND hwnd);
     void Deliver(const std::vector<InputEvent>& events);
 
@@ -114,6 +129,7 @@ private:
     LONG screenHeight_ = 0;
     float scale_ = 1.0f;
     Uint32 wakeEvent_ = 0;
+    bool windowManager_ = false;
 
     // Shared with the other threads.
     std::mutex mutex_;
@@ -124,6 +140,7 @@ private:
     // The driver's thread only.
     std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
     std::map<Uint32, HWND> byId_;
+    std::map<HWND, Icon> icons_;
     KeyTranslator keys_;
 };
 
@@ -167,6 +184,7 @@ bool SdlDriver::Open(std::string& error) {
         return false;
     }
     PrepareBorderlessWindows();
+    windowManager_ = WindowManagerRuns();
     screenWidth_ = mode.w;
     screenHeight_ = mode.h;
     wakeEvent_ = SDL_RegisterEvents(1);
@@ -198,6 +216,14 @@ void SdlDriver::Present(HWND hwnd) {
         presents_.insert(hwnd);
     }
     Wake();
+}
+
+// Only a window manager iconifies windows; without one the frame hides
+// itself instead, as it does without a display.
+bool SdlDriver::Minimize(HWND hwnd) {
+    if (!windowManager_) return false;
+    Queue({Request::Kind::Minimize, TopLevelInfo{hwnd}, {}, {}});
+    return true;
 }
 
 void SdlDriver::Beep() {
@@ -267,19 +293,35 @@ void SdlDriver::CarryOut(Request& request) {
     switch (request.kind) {
         case Request::Kind::Show: Show(request.info); break;
         case Request::Kind::Hide:
-            if (NativeWindow* native = Find(hwnd)) native->Hide();
+            if (NativeWindow* native = Find(hwnd)) {
+                HandOnKeyboard(*native);
+                native->Hide();
+            }
             break;
         case Request::Kind::Change:
             if (NativeWindow* native = Find(hwnd)) {
                 native->SetTitle(request.info.title);
                 native->Place(RectOf(request.info), screenHeight_);
+                // Restored by the program (from the window list, say).
+                if (native->Minimized() && !LayerMinimized(hwnd)) native->Restore();
             }
             break;
         case Request::Kind::Destroy:
+            icons_.erase(hwnd);
             if (NativeWindow* native = Find(hwnd)) {
+                HandOnKeyboard(*native);
                 byId_.erase(native->Id());
                 windows_.erase(hwnd);
             }
+            break;
+        case Request::Kind::SetIcon:
+            icons_[hwnd] = request.icon;
+            if (NativeWindow* native = Find(hwnd)) {
+                native->SetIcon(request.icon.width, request.icon.height, request.icon.argb);
+            }
+            break;
+        case Request::Kind::Minimize:
+            if (NativeWindow* native = Find(hwnd)) native->Minimize();
             break;
         case Request::Kind::SetClipboard: SDL_SetClipboardText(request.text.c_str()); break;
         case Request::Kind::ReadClipboard: request.answer->set_value(ReadClipboard()); break;
@@ -298,6 +340,9 @@ void SdlDriver::Show(const TopLevelInfo& info) {
         native = created.get();
         byId_[native->Id()] = info.hwnd;
         windows_[info.hwnd] = std::move(created);
+        if (auto icon = icons_.find(info.hwnd); icon != icons_.end()) {
+            native->SetIcon(icon->second.width, icon->second.height, icon->second.argb);
+        }
     }
     native->SetTitle(info.title);
     native->Place(RectOf(info), screenHeight_);
@@ -349,12 +394,18 @@ void SdlDriver::HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_EXPOSED: native->Redraw(); break;
         case SDL_WINDOWEVENT_CLOSE: AskToClose(hwnd); break;
+        case SDL_WINDOWEVENT_RESTORED:
+            // The user brought an iconified frame back.
+            if (LayerMinimized(hwnd)) {
+                WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            }
+            break;
         case SDL_WINDOWEVENT_MOVED: {
             // The window manager placed the window elsewhere: the layer
             // follows, so that its idea of the screen is what the user sees.
             LayerRect rect;
             if (!native->ReportedMove(event.data1, event.data2, screenHeight_, rect)) {
-                WinSetWindowPos(hwnd, 0, rect.x, rect.y, 0, 0, SWP_MOVE);
+                PlaceWindow(hwnd, 0, rect.x, rect.y, 0, 0, SWP_MOVE);
             }
             break;
         }
@@ -369,6 +420,26 @@ void SdlDriver::AskToClose(HWND hwnd) {
     WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
 }
 
+// Where no window manager hands the keyboard on, the window that had it
+// gives it to the layer's active window, else to the topmost shown one.
+void SdlDriver::HandOnKeyboard(const NativeWindow& leaving) {
+    if (windowManager_ || !leaving.Shown() || !leaving.HasKeyboard()) return;
+    std::vector<HWND> candidates;
+    {
+        LayerLock lock(LayerMutex());
+        const auto& order = TopLevelOrderLocked();
+        candidates.assign(order.rbegin(), order.rend());
+        candidates.insert(candidates.begin(), ActiveLocked());
+    }
+    for (HWND hwnd : candidates) {
+        NativeWindow* next = Find(hwnd);
+        if (next && next != &leaving && next->Shown()) {
+            next->TakeKeyboard();
+            return;
+        }
+    }
+}
+
 // The window the user pressed on is the topmost one on the screen; the
 // layer finds the window under the pointer by its own order, so it must
 // agree before the press arrives.
@@ -378,7 +449,7 @@ void SdlDriver::RaiseInLayer(HWND hwnd) {
         const auto& order = TopLevelOrderLocked();
         if (!order.empty() && order.back() == hwnd) return;
     }
-    WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    PlaceWindow(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
 }
 
 void SdlDriver::HandleButton(const SDL_MouseButtonEvent& event) {

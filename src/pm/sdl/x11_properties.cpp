@@ -26,16 +26,42 @@ X11Window X11Of(SDL_Window* sdlWindow) {
     return {info.info.x11.display, info.info.x11.window};
 }
 
+bool OnX11() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, "x11") == 0;
+}
+
 }  // namespace
 
 void PrepareBorderlessWindows() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || SDL_strcmp(driver, "x11") != 0) return;
+    if (!OnX11()) return;
     // An atom lives as long as the X server, beyond this short connection.
     if (Display* display = XOpenDisplay(nullptr)) {
         XInternAtom(display, "_MOTIF_WM_HINTS", False);
         XCloseDisplay(display);
     }
+}
+
+bool WindowManagerRuns() {
+    if (!OnX11()) return true;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    // An EWMH window manager names a window of its own on the root window.
+    bool runs = false;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (check != None &&
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &left, &data) == Success &&
+        data) {
+        runs = count == 1;
+        XFree(data);
+    }
+    XCloseDisplay(display);
+    return runs;
 }
 
 void MarkAsDialog(SDL_Window* window, SDL_Window* owner) {

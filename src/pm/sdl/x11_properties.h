@@ -12,6 +12,10 @@ namespace pm::sdl {
 // makes every window look like a dialog. Call before the first window.
 void PrepareBorderlessWindows();
 
+// True when a window manager runs on the X display (one that can iconify
+// windows and hands the keyboard focus on); true on other video systems.
+bool WindowManagerRuns();
+
 // Gives the (still unmapped) window the dialog window type and makes it
 // transient for `owner` when there is one, so a window manager keeps it above
 // its owner.
