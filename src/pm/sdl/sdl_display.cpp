@@ -1,0 +1,289 @@
+// The SDL display driver: opening the display, and the requests of the
+// layer's threads carried out on the driver's thread.
+#include "pm/sdl/sdl_display.h"
+
+#include "pm/core.h"
+#include "pm/sdl/sdl_driver.h"
+#include "pm/sdl/x11_properties.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace pm {
+
+namespace sdl {
+
+namespace {
+
+WindowRole RoleOf(const TopLevelInfo& info) {
+    if (info.popup) return WindowRole::Popup;
+    return info.dialog || info.owner ? WindowRole::Dialog : WindowRole::Normal;
+}
+
+LayerRect RectOf(const TopLevelInfo& info) { return {info.x, info.y, info.cx, info.cy}; }
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// VANTREL_SCALE when it names a sane scale; else the display's DPI against 96,
+// in quarter steps and never below 1 (a 100 DPI screen draws as a 96 DPI one).
+float ChooseScale() {
+    if (const char* text = std::getenv("VANTREL_SCALE")) {
+        char* end = nullptr;
+        float scale = std::strtof(text, &end);
+        if (end != text && *end == '\0' && scale >= 0.5f && scale <= 8.0f) return scale;
+    }
+    float diagonal = 0, horizontal = 0, vertical = 0;
+    if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0 || !(horizontal > 0)) return 1.0f;
+    return std::clamp(std::round(horizontal / 96.0f * 4.0f) / 4.0f, 1.0f, 4.0f);
+}
+
+}  // namespace
+
+SdlDisplay::~SdlDisplay() {
+    if (OnDriverThread()) {
+        Close();
+    } else {
+        // The process is ending on another thread: SDL may not be called
+        // from here, and the display frees the windows with the connection.
+        for (auto& [hwnd, native] : windows_) (void)native.release();
+    }
+}
+
+bool SdlDisplay::Open(std::string& error) {
+    // SDL falls back to drawing on the console (KMS/DRM) when no window
+    // system is there; a desktop program wants a desktop or nothing.
+    if (!IsSet("SDL_VIDEODRIVER")) {
+        if (IsSet("DISPLAY")) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        } else if (IsSet("WAYLAND_DISPLAY")) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        } else {
+            error = "no display (DISPLAY is not set)";
+            return false;
+        }
+    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");               // Ctrl+C ends the program as before
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");          // not a game: leave the screen saver be
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const char* display = std::getenv("DISPLAY");
+        error = std::string("cannot connect to the display") + (display ? std::string(" ") + display : "") + " (" +
+                SDL_GetError() + ")";
+        SDL_Quit();  // what the failed start left behind (its D-Bus connection)
+        return false;
+    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        error = std::string("no screen (") + SDL_GetError() + ")";
+        SDL_Quit();
+        return false;
+    }
+    PrepareBorderlessWindows();
+    windowManager_ = WindowManagerRuns();
+    screenWidth_ = mode.w;
+    screenHeight_ = mode.h;
+    wakeEvent_ = SDL_RegisterEvents(1);
+    scale_ = ChooseScale();
+    thread_ = std::this_thread::get_id();
+    open_ = true;
+    return true;
+}
+
+void SdlDisplay::Close() {
+    if (!open_ || !OnDriverThread()) return;
+    byId_.clear();
+    windows_.clear();
+    SDL_Quit();
+    open_ = false;
+}
+
+void SdlDisplay::Queue(Request request) {
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(std::move(request));
+    }
+    Wake();
+}
+
+void SdlDisplay::Present(HWND hwnd) {
+    {
+        std::lock_guard lock(mutex_);
+        presents_.insert(hwnd);
+    }
+    Wake();
+}
+
+// Only a window manager iconifies windows; without one the frame hides
+// itself instead, as it does without a display.
+bool SdlDisplay::Minimize(HWND hwnd) {
+    if (!windowManager_) return false;
+    Queue({Request::Kind::Minimize, TopLevelInfo{hwnd}, {}, {}});
+    return true;
+}
+
+void SdlDisplay::Beep() {
+    if (OnDriverThread()) {
+        RingBell();
+    } else {
+        Queue({Request::Kind::Beep, {}, {}, {}});
+    }
+}
+
+void SdlDisplay::SetClipboard(const std::string& text) {
+    if (OnDriverThread()) {
+        SDL_SetClipboardText(text.c_str());
+    } else {
+        Queue({Request::Kind::SetClipboard, {}, text, {}});
+    }
+}
+
+std::string SdlDisplay::Clipboard() {
+    if (OnDriverThread()) return ReadClipboard();
+    auto answer = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> text = answer->get_future();
+    Queue({Request::Kind::ReadClipboard, {}, {}, answer});
+    return text.get();
+}
+
+std::string SdlDisplay::ReadClipboard() {
+    char* text = SDL_GetClipboardText();
+    std::string copy = text ? text : "";
+    SDL_free(text);
+    return copy;
+}
+
+void SdlDisplay::Wake() {
+    // One wake-up event in SDL's queue at a time is enough.
+    if (wakePending_.exchange(true)) return;
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
+}
+
+void SdlDisplay::Pump(std::chrono::milliseconds timeout) {
+    CarryOutRequests();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout.count()))) {
+        do {
+            Handle(event);
+        } while (SDL_PollEvent(&event));
+    }
+    CarryOutRequests();
+}
+
+void SdlDisplay::CarryOutRequests() {
+    std::deque<Request> requests;
+    std::set<HWND> presents;
+    {
+        std::lock_guard lock(mutex_);
+        requests.swap(requests_);
+        presents.swap(presents_);
+    }
+    for (Request& request : requests) CarryOut(request);
+    for (HWND hwnd : presents) ShowPicture(hwnd);
+}
+
+void SdlDisplay::CarryOut(Request& request) {
+    const HWND hwnd = request.info.hwnd;
+    switch (request.kind) {
+        case Request::Kind::Show: Show(request.info); break;
+        case Request::Kind::Hide:
+            if (NativeWindow* native = Find(hwnd)) {
+                HandOnKeyboard(*native);
+                native->Hide();
+            }
+            break;
+        case Request::Kind::Change:
+            if (NativeWindow* native = Find(hwnd)) {
+                native->SetTitle(request.info.title);
+                native->Place(RectOf(request.info), screenHeight_);
+                // Restored by the program (from the window list, say).
+                if (native->Minimized() && !LayerMinimized(hwnd)) native->Restore();
+            }
+            break;
+        case Request::Kind::Destroy:
+            icons_.erase(hwnd);
+            if (NativeWindow* native = Find(hwnd)) {
+                HandOnKeyboard(*native);
+                byId_.erase(native->Id());
+                windows_.erase(hwnd);
+            }
+            break;
+        case Request::Kind::SetIcon:
+            icons_[hwnd] = request.icon;
+            if (NativeWindow* native = Find(hwnd)) {
+                native->SetIcon(request.icon.width, request.icon.height, request.icon.argb);
+            }
+            break;
+        case Request::Kind::Minimize:
+            if (NativeWindow* native = Find(hwnd)) native->Minimize();
+            break;
+        case Request::Kind::SetClipboard: SDL_SetClipboardText(request.text.c_str()); break;
+        case Request::Kind::ReadClipboard: request.answer->set_value(ReadClipboard()); break;
+        case Request::Kind::Beep: RingBell(); break;
+    }
+}
+
+void SdlDisplay::Show(const TopLevelInfo& info) {
+    NativeWindow* native = Find(info.hwnd);
+    if (!native) {
+        NativeWindow* owner = Find(info.owner);
+        auto created =
+            NativeWindow::Create(info.title, RectOf(info), screenHeight_, RoleOf(info), owner ? owner->Sdl() : nullptr);
+        // A window SDL cannot make stays a window of the layer only.
+        if (!created) return;
+        native = created.get();
+        byId_[native->Id()] = info.hwnd;
+        windows_[info.hwnd] = std::move(created);
+        if (auto icon = icons_.find(info.hwnd); icon != icons_.end()) {
+            native->SetIcon(icon->second.width, icon->second.height, icon->second.argb);
+        }
+    }
+    native->SetTitle(info.title);
+    native->Place(RectOf(info), screenHeight_);
+    ShowPicture(info.hwnd);
+    native->Show();
+}
+
+void SdlDisplay::ShowPicture(HWND hwnd) {
+    NativeWindow* native = Find(hwnd);
+    if (!native) return;
+    std::shared_ptr<Framebuffer> framebuffer;
+    {
+        LayerLock lock(LayerMutex());
+        Window* w = FindWindowLocked(hwnd);
+        if (w) framebuffer = w->surface;
+    }
+    if (!framebuffer) return;
+    {
+        std::lock_guard lock(framebuffer->mutex);
+        native->Upload(framebuffer->surface);
+    }
+    native->Redraw();
+}
+
+void SdlDisplay::RingBell() {
+    if (!windows_.empty()) sdl::RingBell(windows_.begin()->second->Sdl());
+}
+
+HWND SdlDisplay::HwndOf(Uint32 windowId) const {
+    auto it = byId_.find(windowId);
+    return it == byId_.end() ? 0 : it->second;
+}
+
+NativeWindow* SdlDisplay::Find(HWND hwnd) {
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace sdl
+
+void LinkSdlDriver() {
+    MakeSdlDriver = [] { return std::unique_ptr<DisplayDriver>(std::make_unique<sdl::SdlDisplay>()); };
+}
+
+}  // namespace pm

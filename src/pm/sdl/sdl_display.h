@@ -1,0 +1,118 @@
+// The SDL display driver's inside. Every SDL call runs on the thread that
+// opened the display (the program's main thread), inside Pump, which the
+// layer calls whenever that thread waits. Other threads (and the main thread
+// itself, in the middle of the layer's work) only queue requests and wake it.
+#pragma once
+
+#include "pm/driver.h"
+#include "pm/sdl/keyboard.h"
+#include "pm/sdl/native_window.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pm::sdl {
+
+struct Icon {
+    int width = 0;
+    int height = 0;
+    const std::uint32_t* argb = nullptr;  // the frame's own, valid while it lives
+};
+
+// What the driver's thread is asked to do, carried out in the order asked.
+struct Request {
+    enum class Kind { Show, Hide, Change, Destroy, SetIcon, Minimize, SetClipboard, ReadClipboard, Beep };
+    Kind kind = Kind::Show;
+    TopLevelInfo info;  // all of it for Show and Change; the handle for the other window requests
+    std::string text;
+    std::shared_ptr<std::promise<std::string>> answer;
+    Icon icon;
+};
+
+// True while the frame is iconified (WS_MINIMIZED).
+inline bool LayerMinimized(HWND hwnd) { return (WinQueryWindowULong(hwnd, QWL_STYLE) & WS_MINIMIZED) != 0; }
+
+class SdlDisplay final : public DisplayDriver {
+public:
+    ~SdlDisplay() override;
+
+    bool Open(std::string& error) override;
+    void Close() override;
+    LONG ScreenWidth() const override { return screenWidth_; }
+    LONG ScreenHeight() const override { return screenHeight_; }
+    float Scale() const override { return scale_; }
+
+    void WindowShown(const TopLevelInfo& info) override { Queue({Request::Kind::Show, info, {}, {}}); }
+    void WindowHidden(HWND hwnd) override { Queue({Request::Kind::Hide, TopLevelInfo{hwnd}, {}, {}}); }
+    void WindowChanged(const TopLevelInfo& info) override { Queue({Request::Kind::Change, info, {}, {}}); }
+    void WindowDestroyed(HWND hwnd) override { Queue({Request::Kind::Destroy, TopLevelInfo{hwnd}, {}, {}}); }
+    void WindowIcon(HWND hwnd, int width, int height, const std::uint32_t* argb) override {
+        Queue({Request::Kind::SetIcon, TopLevelInfo{hwnd}, {}, {}, Icon{width, height, argb}});
+    }
+    bool Minimize(HWND hwnd) override;
+    void Present(HWND hwnd) override;
+    void Beep() override;
+    void SetClipboard(const std::string& text) override;
+    std::string Clipboard() override;
+
+    bool NeedsPump() const override { return true; }
+    void Pump(std::chrono::milliseconds timeout) override;
+    void Wake() override;
+
+private:
+    bool OnDriverThread() const { return std::this_thread::get_id() == thread_; }
+    void Queue(Request request);
+    void CarryOutRequests();
+    void CarryOut(Request& request);
+    void Show(const TopLevelInfo& info);
+    void ShowPicture(HWND hwnd);
+    void RingBell();
+    std::string ReadClipboard();
+
+    void Handle(const SDL_Event& event);
+    void HandleWindowEvent(const SDL_WindowEvent& event);
+    void HandleButton(const SDL_MouseButtonEvent& event);
+    void HandleMotion(const SDL_MouseMotionEvent& event);
+    void HandleWheel(const SDL_MouseWheelEvent& event);
+    void AskToClose(HWND hwnd);
+    void HandOnKeyboard(const NativeWindow& leaving);
+    void RaiseInLayer(HWND hwnd);
+    void Deliver(const std::vector<InputEvent>& events);
+
+    HWND HwndOf(Uint32 windowId) const;
+    NativeWindow* Find(HWND hwnd);
+
+    // Set by Open, read-only afterwards.
+    std::thread::id thread_;
+    LONG screenWidth_ = 0;
+    LONG screenHeight_ = 0;
+    float scale_ = 1.0f;
+    Uint32 wakeEvent_ = 0;
+    bool windowManager_ = false;
+
+    // Shared with the other threads.
+    std::mutex mutex_;
+    std::deque<Request> requests_;
+    std::set<HWND> presents_;
+    std::atomic<bool> wakePending_{false};
+
+    // The driver's thread only.
+    bool open_ = false;
+    std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
+    std::map<Uint32, HWND> byId_;
+    std::map<HWND, Icon> icons_;
+    KeyTranslator keys_;
+};
+
+}  // namespace pm::sdl

@@ -1,0 +1,150 @@
+// Native events of the SDL display handed to the layer: keys, the mouse,
+// and what the window manager does to the windows.
+#include "pm/sdl/sdl_display.h"
+
+#include "pm/core.h"
+
+#include <algorithm>
+
+namespace pm::sdl {
+
+void SdlDisplay::Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN: Deliver(keys_.Press(event.key.keysym)); break;
+        case SDL_KEYUP: Deliver(keys_.Release(event.key.keysym)); break;
+        case SDL_TEXTINPUT: Deliver(keys_.Text(event.text.text)); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: HandleButton(event.button); break;
+        case SDL_MOUSEMOTION: HandleMotion(event.motion); break;
+        case SDL_MOUSEWHEEL: HandleWheel(event.wheel); break;
+        case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+        default:
+            if (event.type == wakeEvent_) wakePending_ = false;
+            break;
+    }
+}
+
+void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
+    const HWND hwnd = HwndOf(event.windowID);
+    NativeWindow* native = Find(hwnd);
+    if (!native) return;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_EXPOSED: native->Redraw(); break;
+        case SDL_WINDOWEVENT_CLOSE: AskToClose(hwnd); break;
+        case SDL_WINDOWEVENT_RESTORED:
+            // The user brought an iconified frame back.
+            if (LayerMinimized(hwnd)) {
+                WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            }
+            break;
+        case SDL_WINDOWEVENT_MOVED: {
+            // The window manager placed the window elsewhere: the layer
+            // follows, so that its idea of the screen is what the user sees.
+            LayerRect rect;
+            if (!native->ReportedMove(event.data1, event.data2, screenHeight_, rect)) {
+                PlaceWindow(hwnd, 0, rect.x, rect.y, 0, 0, SWP_MOVE);
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+// The native close button and the window manager's Alt+F4 close the window
+// as its own system menu would; a window under a modal dialog stays.
+void SdlDisplay::AskToClose(HWND hwnd) {
+    if (!WinIsWindowEnabled(hwnd)) return;
+    WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+}
+
+// Where no window manager hands the keyboard on, the window that had it
+// gives it to the layer's active window, else to the topmost shown one.
+void SdlDisplay::HandOnKeyboard(const NativeWindow& leaving) {
+    if (windowManager_ || !leaving.Shown() || !leaving.HasKeyboard()) return;
+    std::vector<HWND> candidates;
+    {
+        LayerLock lock(LayerMutex());
+        const auto& order = TopLevelOrderLocked();
+        candidates.assign(order.rbegin(), order.rend());
+        candidates.insert(candidates.begin(), ActiveLocked());
+    }
+    for (HWND hwnd : candidates) {
+        NativeWindow* next = Find(hwnd);
+        if (next && next != &leaving && next->Shown()) {
+            next->TakeKeyboard();
+            return;
+        }
+    }
+}
+
+// The window the user pressed on is the topmost one on the screen; the
+// layer finds the window under the pointer by its own order, so it must
+// agree before the press arrives.
+void SdlDisplay::RaiseInLayer(HWND hwnd) {
+    {
+        LayerLock lock(LayerMutex());
+        const auto& order = TopLevelOrderLocked();
+        if (!order.empty() && order.back() == hwnd) return;
+    }
+    PlaceWindow(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+}
+
+void SdlDisplay::HandleButton(const SDL_MouseButtonEvent& event) {
+    if (event.button != SDL_BUTTON_LEFT || event.which == SDL_TOUCH_MOUSEID) return;
+    const HWND hwnd = HwndOf(event.windowID);
+    NativeWindow* native = Find(hwnd);
+    if (!native) return;
+    InputEvent input;
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        RaiseInLayer(hwnd);
+        // The second press of a double click is the double click.
+        input.kind = event.clicks % 2 == 0 ? InputEvent::Kind::DoubleClick : InputEvent::Kind::ButtonDown;
+    } else {
+        input.kind = InputEvent::Kind::ButtonUp;
+    }
+    POINTL p = native->ScreenPoint(event.x, event.y, screenHeight_);
+    input.x = p.x;
+    input.y = p.y;
+    input.target = hwnd;
+    Deliver({input});
+}
+
+void SdlDisplay::HandleMotion(const SDL_MouseMotionEvent& event) {
+    // Only drags matter (selecting text, moving a frame by its title bar).
+    if (!(event.state & SDL_BUTTON_LMASK) || event.which == SDL_TOUCH_MOUSEID) return;
+    const HWND hwnd = HwndOf(event.windowID);
+    if (!Find(hwnd)) return;
+    // The pointer's own screen position: a frame being dragged moves under
+    // it, and a position taken relative to the window would lag behind.
+    POINTL p = NativeWindow::PointerNow(screenHeight_);
+    InputEvent input;
+    input.kind = InputEvent::Kind::MouseMove;
+    input.x = p.x;
+    input.y = p.y;
+    input.target = hwnd;
+    Deliver({input});
+}
+
+void SdlDisplay::HandleWheel(const SDL_MouseWheelEvent& event) {
+    const HWND hwnd = HwndOf(event.windowID);
+    NativeWindow* native = Find(hwnd);
+    if (!native || event.y == 0 || event.which == SDL_TOUCH_MOUSEID) return;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    POINTL p = native->ScreenPoint(x, y, screenHeight_);
+    InputEvent input;
+    input.kind = InputEvent::Kind::Wheel;
+    input.x = p.x;
+    input.y = p.y;
+    // Positive steps turn the wheel away from the user, as SDL's do unless flipped.
+    const int steps = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+    input.wheel = static_cast<SHORT>(std::clamp(steps, -32767, 32767));
+    input.target = hwnd;
+    Deliver({input});
+}
+
+void SdlDisplay::Deliver(const std::vector<InputEvent>& events) {
+    for (const InputEvent& event : events) DeliverInput(event);
+}
+
+}  // namespace pm::sdl
