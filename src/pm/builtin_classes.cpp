@@ -1,10 +1,13 @@
 // The layer's own window classes, registered when the display opens.
 #include "pm/core.h"
+#include "pm/dialog.h"
 
 namespace pm {
 
 // Each control registers its class in its own file.
 void RegisterBuiltinClasses() {
+    RegisterDialogFrameClassLocked();
+    RegisterMessageBoxClassesLocked();
 }
 
 }  // namespace pm
