@@ -1,0 +1,293 @@
+// Dialogs from templates as a user meets them: the focus, Tab and Shift+Tab,
+// Enter and Esc, closing, the modal owner, help, and reading a field.
+#include "dialog_test_support.h"
+#include "pm/core.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+namespace {
+
+namespace robot = pm::robot;
+using pmtest::MessageLog;
+
+constexpr USHORT kTabDialog = 500;
+constexpr USHORT kNeverShownDialog = 501;
+constexpr USHORT kSnapshotDialog = 502;
+constexpr USHORT kName = 10, kDisabledField = 11, kOption = 12, kHiddenButton = 13, kHelp = 14;
+constexpr USHORT kList = 15;
+
+const pm::ResourceModule& Resources() {
+    static const pm::ResourceModule module = [] {
+        pm::ResourceModule m;
+        m.dialogs.push_back(pm::DialogTemplate{
+            kTabDialog,
+            "Tab order",
+            FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+            0, 0, 200, 100,
+            {
+                {WC_STATIC, 20, "Name", WS_VISIBLE | SS_TEXT, 5, 82, 40, 8},
+                {WC_ENTRYFIELD, kDisabledField, "", WS_VISIBLE | WS_TABSTOP | WS_DISABLED | ES_MARGIN, 50, 82, 100, 10},
+                {WC_ENTRYFIELD, kName, "", WS_VISIBLE | WS_TABSTOP | ES_MARGIN, 50, 66, 100, 10},
+                {WC_STATIC, 21, "Options", WS_VISIBLE | SS_TEXT, 5, 50, 40, 8},
+                {WC_BUTTON, kOption, "Option", WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, 50, 48, 80, 10},
+                {WC_BUTTON, kHiddenButton, "Hidden", WS_TABSTOP | BS_PUSHBUTTON, 50, 30, 50, 14},
+                {WC_BUTTON, DID_OK, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 10, 5, 50, 14},
+                {WC_BUTTON, DID_CANCEL, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 70, 5, 50, 14},
+                {WC_BUTTON, kHelp, "Help", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_HELP, 130, 5, 50, 14},
+            }});
+        m.dialogs.push_back(pm::DialogTemplate{kNeverShownDialog, "Never shown", FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+                                               0, 0, 100, 40,
+                                               {{WC_BUTTON, DID_OK, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFAULT, 25, 5, 50, 14}}});
+        m.dialogs.push_back(pm::DialogTemplate{
+            kSnapshotDialog,
+            "Every control",
+            FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+            0, 0, 220, 130,
+            {
+                {WC_STATIC, 30, "Printer's name", WS_VISIBLE | SS_TEXT | DT_LEFT, 8, 112, 80, 8},
+                {WC_ENTRYFIELD, kName, "PRN1", WS_VISIBLE | WS_TABSTOP | ES_MARGIN | ES_AUTOSCROLL, 90, 112, 120, 9},
+                {WC_STATIC, 31, "Options", WS_VISIBLE | SS_GROUPBOX, 6, 74, 100, 32},
+                {WC_BUTTON, kOption, "~Unix format", WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, 12, 82, 88, 10},
+                {WC_STATIC, 32, "Existing printers", WS_VISIBLE | SS_TEXT | DT_LEFT, 114, 96, 100, 8},
+                {WC_LISTBOX, kList, "", WS_VISIBLE | WS_TABSTOP | LS_HORZSCROLL, 114, 30, 100, 64},
+                {WC_BUTTON, DID_OK, "Select", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 8, 6, 48, 14},
+                {WC_BUTTON, DID_CANCEL, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 60, 6, 48, 14},
+                {WC_BUTTON, kHelp, "Help", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_HELP, 112, 6, 48, 14},
+            }});
+        return m;
+    }();
+    return module;
+}
+
+MessageLog dialogLog;
+
+// A dialog procedure that leaves everything to the dialog manager and notes
+// what it saw.
+MRESULT RecordingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_COMMAND || msg == WM_CLOSE || msg == WM_INITDLG || msg == WM_ACTIVATE || msg == WM_PAINT) {
+        dialogLog.Add(msg, LONGFROMMP(mp1));
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// Runs the dialog modally over an owner window; the dismiss value lands in
+// `result` when WinDlgBox returns.
+std::unique_ptr<pmtest::ProgramThread> RunDialog(USHORT id, std::atomic<ULONG>& result, PFNWP proc = RecordingDlgProc,
+                                                 std::atomic<HWND>* owner = nullptr) {
+    return pmtest::StartProgram(&Resources(), [=, &result](HAB hab) {
+        HWND ownerWindow = pmtest::CreateOwner(hab);
+        if (owner) *owner = ownerWindow;
+        result = WinDlgBox(HWND_DESKTOP, ownerWindow, proc, 0, id, nullptr);
+    });
+}
+
+TEST(DialogRobot, FocusStartsOnTheFirstEnabledTabStopAndTabFollowsTheTemplate) {
+    std::atomic<ULONG> result{0};
+    auto program = RunDialog(kTabDialog, result);
+    HWND dialog = robot::WaitForWindow("Tab order");
+    ASSERT_NE(dialog, 0u);
+    auto item = [&](USHORT id) { return WinWindowFromID(dialog, id); };
+
+    // The label and the disabled field before it are passed over.
+    EXPECT_EQ(robot::Focus(), item(kName));
+    // Forward: the check box, the buttons (not the hidden one), then round.
+    for (USHORT expected : {kOption, DID_OK, DID_CANCEL, kHelp, kName}) {
+        robot::Key(VK_TAB);
+        EXPECT_EQ(robot::Focus(), item(expected)) << "Tab to " << expected;
+    }
+    // Backward, both ways the keyboard reports Shift+Tab.
+    robot::Key(VK_TAB, KC_SHIFT);
+    EXPECT_EQ(robot::Focus(), item(kHelp));
+    robot::Key(VK_BACKTAB, KC_SHIFT);
+    EXPECT_EQ(robot::Focus(), item(DID_CANCEL));
+    robot::Key(VK_BACKTAB);
+    EXPECT_EQ(robot::Focus(), item(DID_OK));
+
+    robot::Key(VK_ESC);
+    program->Join();
+    EXPECT_EQ(result, DID_CANCEL);
+}
+
+struct KeyCase {
+    const char* name;
+    int tabsFirst;  // Tab presses before the key
+    USHORT key;
+    USHORT expected;
+};
+
+class DialogKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(DialogKeys, EndTheDialogWithTheCommandTheyGive) {
+    const KeyCase& c = GetParam();
+    std::atomic<ULONG> result{0};
+    auto program = RunDialog(kTabDialog, result);
+    ASSERT_NE(robot::WaitForWindow("Tab order"), 0u);
+    robot::Type("PRN1");
+    for (int i = 0; i < c.tabsFirst; ++i) robot::Key(VK_TAB);
+    robot::Key(c.key);
+    program->Join();
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(dialogLog.Ids(WM_COMMAND), std::vector<USHORT>{c.expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DialogKeys,
+    ::testing::Values(KeyCase{"EnterInAFieldPressesTheDefaultButton", 0, VK_NEWLINE, DID_OK},
+                      KeyCase{"EnterOnACheckBoxPressesTheDefaultButton", 1, VK_NEWLINE, DID_OK},
+                      KeyCase{"EnterOnAnotherPushButtonPressesThatButton", 3, VK_NEWLINE, DID_CANCEL},
+                      KeyCase{"EscGivesCancel", 0, VK_ESC, DID_CANCEL}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+struct CloseCase {
+    const char* name;
+    void (*close)(HWND dialog);
+};
+
+class DialogClose : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(DialogClose, EndsTheDialogAsCancel) {
+    std::atomic<ULONG> result{0};
+    auto program = RunDialog(kTabDialog, result);
+    HWND dialog = robot::WaitForWindow("Tab order");
+    ASSERT_NE(dialog, 0u);
+    GetParam().close(dialog);
+    program->Join();
+    EXPECT_EQ(result, DID_CANCEL);
+    std::vector<ULONG> seen = dialogLog.Messages();
+    auto close = std::find(seen.begin(), seen.end(), WM_CLOSE);
+    ASSERT_NE(close, seen.end());
+    EXPECT_NE(std::find(close, seen.end(), WM_COMMAND), seen.end()) << "WM_COMMAND follows WM_CLOSE";
+    EXPECT_EQ(dialogLog.Ids(WM_COMMAND), std::vector<USHORT>{DID_CANCEL});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DialogClose,
+    ::testing::Values(CloseCase{"AltF4", [](HWND) { robot::Key(VK_F4, KC_ALT); }},
+                      CloseCase{"SystemMenu", [](HWND dialog) { robot::Click(WinWindowFromID(dialog, FID_SYSMENU)); }}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+MRESULT DismissAtOnceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) {
+        WinDismissDlg(hwnd, 7);
+        return MRFROMLONG(FALSE);
+    }
+    return RecordingDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(DialogRobot, DialogDismissedWhileItOpensIsNeverShown) {
+    std::atomic<ULONG> result{0};
+    std::atomic<bool> returned{false};
+    std::atomic<bool> seen{false};
+    std::thread watcher([&] {
+        while (!returned) {
+            if (robot::FindWindow("Never shown")) seen = true;
+        }
+    });
+    auto program = pmtest::StartProgram(&Resources(), [&](HAB hab) {
+        HWND owner = pmtest::CreateOwner(hab);
+        result = WinDlgBox(HWND_DESKTOP, owner, DismissAtOnceProc, 0, kNeverShownDialog, nullptr);
+        returned = true;
+    });
+    // No user acts: WinDlgBox comes back on its own.
+    program->Join();
+    watcher.join();
+    EXPECT_EQ(result, 7u);
+    EXPECT_FALSE(seen);
+    EXPECT_FALSE(dialogLog.Saw(WM_ACTIVATE)) << "the dialog was activated, so it was shown";
+    EXPECT_FALSE(dialogLog.Saw(WM_PAINT));
+}
+
+TEST(DialogRobot, OwnerTakesNoInputWhileTheDialogRuns) {
+    std::atomic<ULONG> result{0};
+    std::atomic<HWND> owner{0};
+    auto program = RunDialog(kTabDialog, result, RecordingDlgProc, &owner);
+    HWND dialog = robot::WaitForWindow("Tab order");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_FALSE(robot::IsEnabled(owner));
+    robot::Click(owner);
+    robot::Type("x");  // the focus is in the dialog; nothing goes to the owner
+    EXPECT_EQ(pmtest::ownerClicks, 0);
+    EXPECT_EQ(pmtest::ownerKeys, 0);
+    EXPECT_EQ(robot::ItemText(dialog, kName), "x");
+
+    robot::Key(VK_ESC);
+    ASSERT_TRUE(robot::WaitForWindowGone("Tab order"));
+    // The owner is itself again, active and with its focus back.
+    ASSERT_TRUE(robot::WaitUntil([&] { return robot::IsEnabled(owner); }));
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner.load());
+    EXPECT_EQ(robot::Focus(), owner.load());
+    program->Join();
+}
+
+std::atomic<int> helpRequests{0};
+std::atomic<HWND> helpFor{0};
+bool RecordHelpKey(HWND hwnd) {
+    ++helpRequests;
+    helpFor = hwnd;
+    return true;
+}
+
+TEST(DialogRobot, F1AndTheHelpButtonAskTheHelpManagerForTheDialog) {
+    pm::Hooks().helpKey = RecordHelpKey;
+    std::atomic<ULONG> result{0};
+    auto program = RunDialog(kTabDialog, result);
+    HWND dialog = robot::WaitForWindow("Tab order");
+    ASSERT_NE(dialog, 0u);
+    robot::Key(VK_F1);
+    EXPECT_EQ(helpRequests, 1);
+    EXPECT_EQ(helpFor, dialog);
+    robot::Click(WinWindowFromID(dialog, kHelp));
+    EXPECT_EQ(helpRequests, 2);
+    EXPECT_EQ(helpFor, dialog);
+    // Help is no command: the dialog is still open.
+    EXPECT_TRUE(dialogLog.Ids(WM_COMMAND).empty());
+    robot::Key(VK_ESC);
+    program->Join();
+    EXPECT_EQ(result, DID_CANCEL);
+}
+
+// What the dialog read from its name field with buffers of several sizes when
+// its OK button was pressed.
+struct ReadCase {
+    LONG buffer;
+    std::string text;
+};
+const std::array<LONG, 4> kBuffers{1, 5, 6, 100};
+std::mutex readMutex;
+std::vector<ReadCase> reads;
+
+MRESULT ReadingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == DID_OK) {
+        std::lock_guard lock(readMutex);
+        for (LONG size : kBuffers) {
+            std::vector<char> buffer(static_cast<size_t>(size), '#');
+            LONG n = WinQueryDlgItemText(hwnd, kName, size, buffer.data());
+            reads.push_back({size, std::string(buffer.data(), static_cast<size_t>(n))});
+            EXPECT_EQ(buffer[static_cast<size_t>(n)], '\0');
+        }
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(DialogRobot, QueryDlgItemTextCutsToTheBufferLessItsNul) {
+    std::atomic<ULONG> result{0};
+    auto program = RunDialog(kTabDialog, result, ReadingDlgProc);
+    ASSERT_NE(robot::WaitForWindow("Tab order"), 0u);
+    // "Caf" and the two bytes of "é", then more: a cut between the two bytes
+    // leaves the whole character out.
+    robot::Type("Caf\xC3\xA9s");
+    robot::Key(VK_NEWLINE);
+    program->Join();
+    ASSERT_EQ(result, DID_OK);
+    std::lock_guard lock(readMutex);
+    ASSERT_EQ(reads.size(), kBuffers.size());
+    EXPECT_EQ(reads[0].text, "");
+    EXPECT_EQ(reads[1].text, "Caf");           // 4 bytes of room: "Caf" and half a character
+    EXPECT_EQ(reads[2].text, "Caf\xC3\xA9");   // 5 bytes of room
+    EXPECT_EQ(reads[3].text, "Caf\xC3\xA9s");
+}
+
+}  // namespace
