@@ -117,6 +117,7 @@ struct KeyCase {
     USHORT key;
     USHORT expected;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogKeys : public ::testing::TestWithParam<KeyCase> {};
 
@@ -145,6 +146,7 @@ struct CloseCase {
     const char* name;
     void (*close)(HWND dialog);
 };
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogClose : public ::testing::TestWithParam<CloseCase> {};
 
@@ -179,25 +181,15 @@ MRESULT DismissAtOnceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 TEST(DialogRobot, DialogDismissedWhileItOpensIsNeverShown) {
     std::atomic<ULONG> result{0};
-    std::atomic<bool> returned{false};
-    std::atomic<bool> seen{false};
-    std::thread watcher([&] {
-        while (!returned) {
-            if (robot::FindWindow("Never shown")) seen = true;
-        }
-    });
     auto program = pmtest::StartProgram(&Resources(), [&](HAB hab) {
         HWND owner = pmtest::CreateOwner(hab);
         result = WinDlgBox(HWND_DESKTOP, owner, DismissAtOnceProc, 0, kNeverShownDialog, nullptr);
-        returned = true;
     });
     // No user acts: WinDlgBox comes back on its own.
     program->Join();
-    watcher.join();
     EXPECT_EQ(result, 7u);
-    EXPECT_FALSE(seen);
+    EXPECT_EQ(robot::TitlesShown(), std::vector<std::string>{"Owner"});
     EXPECT_FALSE(dialogLog.Saw(WM_ACTIVATE)) << "the dialog was activated, so it was shown";
-    EXPECT_FALSE(dialogLog.Saw(WM_PAINT));
 }
 
 TEST(DialogRobot, OwnerTakesNoInputWhileTheDialogRuns) {

@@ -52,6 +52,7 @@ struct StyleCase {
     std::vector<USHORT> buttons;
     USHORT press;
 };
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
 
 class MessageBoxStyles : public ::testing::TestWithParam<StyleCase> {};
 
@@ -93,6 +94,7 @@ struct KeyCase {
     std::vector<USHORT> keys;
     USHORT answer;  // 0: the box stays open
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class MessageBoxKeys : public ::testing::TestWithParam<KeyCase> {};
 
