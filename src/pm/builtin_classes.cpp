@@ -4,8 +4,11 @@
 
 namespace pm {
 
+void RegisterListBoxClassLocked();
+
 // Each control registers its class in its own file.
 void RegisterBuiltinClasses() {
+    RegisterListBoxClassLocked();
     RegisterDialogFrameClassLocked();
     RegisterMessageBoxClassesLocked();
 }
