@@ -282,4 +282,37 @@ TEST(DialogRobot, QueryDlgItemTextCutsToTheBufferLessItsNul) {
     EXPECT_EQ(reads[3].text, "Caf\xC3\xA9s");
 }
 
+const char* const kPrinters[] = {"PRN2 Colour printer by the stairs", "PRN1 Laser printer on the second floor",
+                                  "PLOT Plotter in the basement"};
+
+MRESULT SnapshotDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) {
+        for (const char* printer : kPrinters) {
+            WinSendDlgItemMsg(hwnd, kList, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_SORTASCENDING)),
+                              MPFROMP(printer));
+        }
+        WinSendDlgItemMsg(hwnd, kList, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+        WinSendDlgItemMsg(hwnd, kOption, BM_SETCHECK, MPFROMSHORT(1), nullptr);
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// A picture to look at: a dialog with a control of every kind.
+TEST(DialogRobot, SnapshotOfADialogWithEveryControl) {
+    std::atomic<ULONG> result{0};
+    auto program = RunDialog(kSnapshotDialog, result, SnapshotDlgProc);
+    HWND dialog = robot::WaitForWindow("Every control");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(robot::ListItems(WinWindowFromID(dialog, kList)),
+              (std::vector<std::string>{"PLOT Plotter in the basement", "PRN1 Laser printer on the second floor",
+                                        "PRN2 Colour printer by the stairs"}));
+    const std::string path = VANTREL_BIN_DIR "/../tests/dialog_snapshot.png";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(robot::SavePng(dialog, path));
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    robot::Key(VK_ESC);
+    program->Join();
+    EXPECT_EQ(result, DID_CANCEL);
+}
+
 }  // namespace

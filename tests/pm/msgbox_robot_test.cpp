@@ -69,6 +69,8 @@ TEST_P(MessageBoxStyles, ShowTheirButtonsAndAnswerWithThePressedOne) {
     // The first button is the default and has the focus.
     EXPECT_EQ(robot::Focus(), WinWindowFromID(box, c.buttons.front()));
     EXPECT_FALSE(robot::IsEnabled(owner));
+    // A picture of each style to look at.
+    EXPECT_TRUE(robot::SavePng(box, std::string(VANTREL_BIN_DIR "/../tests/msgbox_") + c.name + ".png"));
     ASSERT_TRUE(robot::AnswerMessageBox(box, c.press));
     program->Join();
     EXPECT_EQ(answer, c.press);
