@@ -26,7 +26,8 @@
 namespace pm {
 
 // A top-level window's picture. Painters hold the mutex while they draw;
-// drivers and snapshots hold it while they read.
+// drivers and snapshots hold it while they read. It may be held while taking
+// LayerMutex(), never taken while LayerMutex() is held.
 struct Framebuffer {
     std::recursive_mutex mutex;
     gfx::Surface surface;
@@ -173,6 +174,11 @@ T* ControlStateOf(HWND hwnd) {
     return dynamic_cast<T*>(GetControlState(hwnd));
 }
 
+// The default handling of WM_SETWINDOWTEXT: stores the text and repaints. A
+// control that keeps its text its own way (an entry field's limit) calls it
+// with the text it keeps.
+BOOL StoreWindowText(HWND hwnd, const char* text);
+
 // Calls a window procedure on the owner thread; anything else is refused.
 MRESULT CallWindowProcUnlocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Waits for work: the driver's thread pumps native events meanwhile.
@@ -192,6 +198,11 @@ void DeliverInput(InputEvent event);
 
 // The thread that opened the display (the program's main thread), or null.
 ThreadContext* DriverThreadLocked();
+
+// WinSetWindowPos without the failures that the robot injects: the layer's
+// own layout (a frame placing its controls) must not use up a failure meant
+// for the program's call.
+BOOL PlaceWindow(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 
 // Focus and activation, under LayerMutex().
 HWND FocusLocked();
