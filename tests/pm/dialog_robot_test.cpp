@@ -18,10 +18,14 @@ constexpr USHORT kNeverShownDialog = 501;
 constexpr USHORT kSnapshotDialog = 502;
 constexpr USHORT kName = 10, kDisabledField = 11, kOption = 12, kHiddenButton = 13, kHelp = 14;
 constexpr USHORT kList = 15;
+constexpr USHORT kMainMenu = 1, kFileMenu = 100, kOpenItem = 101;
 
 const pm::ResourceModule& Resources() {
     static const pm::ResourceModule module = [] {
         pm::ResourceModule m;
+        m.menus.push_back(pm::MenuTemplate{
+            kMainMenu,
+            {{kFileMenu, "~File", static_cast<USHORT>(MIS_TEXT | MIS_SUBMENU), 0, {{kOpenItem, "~Open...", MIS_TEXT, 0, {}}}}}});
         m.dialogs.push_back(pm::DialogTemplate{
             kTabDialog,
             "Tab order",
@@ -105,6 +109,12 @@ TEST(DialogRobot, FocusStartsOnTheFirstEnabledTabStopAndTabFollowsTheTemplate) {
     EXPECT_EQ(robot::Focus(), item(DID_CANCEL));
     robot::Key(VK_BACKTAB);
     EXPECT_EQ(robot::Focus(), item(DID_OK));
+    // The program may put the focus on a disabled field (after Retry); Tab
+    // goes on from there.
+    WinSetFocus(HWND_DESKTOP, item(kDisabledField));
+    EXPECT_EQ(robot::Focus(), item(kDisabledField));
+    robot::Key(VK_TAB);
+    EXPECT_EQ(robot::Focus(), item(kName));
 
     robot::Key(VK_ESC);
     program->Join();
@@ -171,6 +181,41 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"SystemMenu", [](HWND dialog) { robot::Click(WinWindowFromID(dialog, FID_SYSMENU)); }}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
+std::atomic<int> menuCommands{0};
+MRESULT MenuOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == kOpenItem) {
+        ++menuCommands;
+        WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(DialogRobot, OwnersMenuTakesNoInputWhileTheDialogRuns) {
+    std::atomic<ULONG> result{0};
+    auto program = pmtest::StartProgram(&Resources(), [&](HAB hab) {
+        WinRegisterClass(hab, "MenuOwner", MenuOwnerProc, 0, 0);
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU;
+        HWND client = 0;
+        HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "MenuOwner", "Main", 0, 0, kMainMenu, &client);
+        WinSetWindowPos(frame, HWND_TOP, 10, 10, 300, 200, SWP_MOVE | SWP_SIZE);
+        result = WinDlgBox(HWND_DESKTOP, client, RecordingDlgProc, 0, kTabDialog, nullptr);
+        pmtest::RunMessageLoop(hab);  // until the menu command
+        WinDestroyWindow(frame);
+    });
+    ASSERT_NE(robot::WaitForWindow("Tab order"), 0u);
+    HWND frame = robot::WaitForWindow("Main");
+    ASSERT_NE(frame, 0u);
+    EXPECT_FALSE(robot::ClickMenuItem(frame, kOpenItem)) << "the menu opened under a modal dialog";
+    EXPECT_EQ(menuCommands, 0);
+
+    robot::Key(VK_ESC);
+    ASSERT_TRUE(robot::WaitForWindowGone("Tab order"));
+    EXPECT_TRUE(robot::ClickMenuItem(frame, kOpenItem));
+    program->Join();
+    EXPECT_EQ(result, DID_CANCEL);
+    EXPECT_EQ(menuCommands, 1);
+}
+
 MRESULT DismissAtOnceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_INITDLG) {
         WinDismissDlg(hwnd, 7);
@@ -199,6 +244,8 @@ TEST(DialogRobot, OwnerTakesNoInputWhileTheDialogRuns) {
     HWND dialog = robot::WaitForWindow("Tab order");
     ASSERT_NE(dialog, 0u);
     EXPECT_FALSE(robot::IsEnabled(owner));
+    EXPECT_FALSE(WinDismissDlg(owner, 1)) << "the owner is no dialog";
+    EXPECT_TRUE(robot::IsVisible(owner));
     robot::Click(owner);
     robot::Type("x");  // the focus is in the dialog; nothing goes to the owner
     EXPECT_EQ(pmtest::ownerClicks, 0);
@@ -313,6 +360,57 @@ TEST(DialogRobot, SnapshotOfADialogWithEveryControl) {
     robot::Key(VK_ESC);
     program->Join();
     EXPECT_EQ(result, DID_CANCEL);
+}
+
+MRESULT LimitingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) {
+        WinSendDlgItemMsg(hwnd, kName, EM_SETTEXTLIMIT, MPFROMSHORT(6), nullptr);
+        WinSetDlgItemText(hwnd, kName, "Printer42");
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(DialogRobot, SetDlgItemTextKeepsToTheFieldsLimit) {
+    std::atomic<ULONG> result{0};
+    auto program = RunDialog(kTabDialog, result, LimitingDlgProc);
+    HWND dialog = robot::WaitForWindow("Tab order");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(robot::ItemText(dialog, kName), "Printe");
+    robot::Key(VK_ESC);
+    program->Join();
+}
+
+TEST(DialogRobot, QuitThatArrivesWhileTheDialogRunsWaitsForItsEnd) {
+    std::atomic<ULONG> result{0};
+    std::atomic<HWND> owner{0};
+    std::atomic<bool> quitAfterwards{false};
+    auto program = pmtest::StartProgram(&Resources(), [&](HAB hab) {
+        owner = pmtest::CreateOwner(hab);
+        result = WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, 0, kTabDialog, nullptr);
+        QMSG qmsg{};
+        quitAfterwards = WinPeekMsg(hab, &qmsg, 0, 0, 0, PM_REMOVE) && qmsg.msg == WM_QUIT;
+    });
+    HWND dialog = robot::WaitForWindow("Tab order");
+    ASSERT_NE(dialog, 0u);
+    WinPostMsg(owner, WM_QUIT, nullptr, nullptr);
+    ASSERT_TRUE(robot::WaitIdle());
+    EXPECT_TRUE(robot::IsVisible(dialog)) << "the dialog goes on";
+    robot::Key(VK_ESC);
+    program->Join();
+    EXPECT_EQ(result, DID_CANCEL);
+    EXPECT_TRUE(quitAfterwards);
+}
+
+TEST(DialogRobot, DestroyingTheDialogFromAnotherThreadEndsIt) {
+    std::atomic<ULONG> result{DID_ERROR};
+    std::atomic<HWND> owner{0};
+    auto program = RunDialog(kTabDialog, result, RecordingDlgProc, &owner);
+    HWND dialog = robot::WaitForWindow("Tab order");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_TRUE(WinDestroyWindow(dialog));
+    program->Join();
+    EXPECT_EQ(result, 0u) << "a dialog that was never dismissed has no result";
+    EXPECT_TRUE(robot::IsEnabled(owner));
 }
 
 }  // namespace
