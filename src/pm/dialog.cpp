@@ -63,10 +63,7 @@ HWND FirstTabStop(HWND dialog) {
     DialogState* state = DialogStateLocked(FindWindowLocked(dialog));
     if (!state) return 0;
     for (HWND item : state->items) {
-        Window* c = FindWindowLocked(item);
-        if (c && !c->destroying && (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED)) {
-            return item;
-        }
+        if (TakesTabLocked(FindWindowLocked(item))) return item;
     }
     return 0;
 }
@@ -103,6 +100,10 @@ HWND TopLevelOf(HWND hwnd) {
 }  // namespace
 
 DialogState* DialogStateLocked(Window* w) { return w ? dynamic_cast<DialogState*>(w->state.get()) : nullptr; }
+
+bool TakesTabLocked(const Window* c) {
+    return c && !c->destroying && (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED);
+}
 
 // A dialog destroyed while its loop runs (WinDestroyWindow ends any dialog)
 // wakes the loop, which may be waiting for a message that never comes.

@@ -43,6 +43,9 @@ struct DialogState : ControlState {
 // The dialog state of a window, or null for a window that is not a dialog.
 DialogState* DialogStateLocked(Window* w);
 
+// A control that Tab can move the focus to: a shown, enabled tab stop.
+bool TakesTabLocked(const Window* control);
+
 // A control of the dialog, placed in pixels relative to the dialog's client
 // area (origin at its lower left).
 struct DialogItem {

@@ -4,17 +4,12 @@
 #include "pm/dialog.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace pm {
 
 namespace {
 
 constexpr ULONG kButtonKindMask = 0x000F;
-
-bool TakesTabLocked(const Window* c) {
-    return c && !c->destroying && (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED);
-}
 
 bool IsPushButtonLocked(const Window* c) {
     return c && c->className == WC_BUTTON && (c->style & kButtonKindMask) == BS_PUSHBUTTON;

@@ -113,7 +113,9 @@ DialogLayout LayOut(const std::string& text, const std::string& caption, USHORT 
     std::vector<ButtonSpec> buttons = ButtonsOf(style);
     LONG buttonHeight = lineHeight + gfx::Scaled(10);
     LONG buttonWidth = gfx::Scaled(72);
-    for (const ButtonSpec& b : buttons) buttonWidth = std::max<LONG>(buttonWidth, font.TextWidth(b.label) + gfx::Scaled(24));
+    for (const ButtonSpec& b : buttons) {
+        buttonWidth = std::max<LONG>(buttonWidth, font.TextWidth(b.label) + gfx::Scaled(24));
+    }
     LONG rowWidth = static_cast<LONG>(buttons.size()) * buttonWidth + static_cast<LONG>(buttons.size() - 1) * spacing;
 
     LONG contentHeight = std::max(iconSize, textHeight);
@@ -127,8 +129,8 @@ DialogLayout LayOut(const std::string& text, const std::string& caption, USHORT 
     LONG contentTop = layout.clientCy - margin;
 
     if (hasIcon) {
-        layout.items.push_back(
-            {kIconClass, 0, "", WS_VISIBLE | (style & kMessageBoxIconMask), margin, contentTop - iconSize, iconSize, iconSize});
+        layout.items.push_back({kIconClass, 0, "", WS_VISIBLE | (style & kMessageBoxIconMask), margin,
+                                contentTop - iconSize, iconSize, iconSize});
     }
     // A short text stands level with the middle of the icon.
     LONG textTop = contentTop - (contentHeight - textHeight) / 2;
@@ -137,7 +139,8 @@ DialogLayout LayOut(const std::string& text, const std::string& caption, USHORT 
     LONG x = (layout.clientCx - rowWidth) / 2;
     for (size_t i = 0; i < buttons.size(); ++i) {
         ULONG buttonStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == 0 ? BS_DEFAULT : 0);
-        layout.items.push_back({WC_BUTTON, buttons[i].id, buttons[i].label, buttonStyle, x, margin, buttonWidth, buttonHeight});
+        layout.items.push_back(
+            {WC_BUTTON, buttons[i].id, buttons[i].label, buttonStyle, x, margin, buttonWidth, buttonHeight});
         x += buttonWidth + spacing;
     }
     Centre(layout, owner);

@@ -112,7 +112,9 @@ struct Pixel {
     }
     std::uint32_t Argb() const {
         if (a <= 0) return 0;
-        auto channel = [&](float c) { return static_cast<std::uint32_t>(std::lround(std::clamp(c / a, 0.0f, 1.0f) * 255)); };
+        auto channel = [&](float c) {
+            return static_cast<std::uint32_t>(std::lround(std::clamp(c / a, 0.0f, 1.0f) * 255));
+        };
         return static_cast<std::uint32_t>(std::lround(a * 255)) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
     }
 };

@@ -25,7 +25,8 @@ const pm::ResourceModule& Resources() {
         pm::ResourceModule m;
         m.menus.push_back(pm::MenuTemplate{
             kMainMenu,
-            {{kFileMenu, "~File", static_cast<USHORT>(MIS_TEXT | MIS_SUBMENU), 0, {{kOpenItem, "~Open...", MIS_TEXT, 0, {}}}}}});
+            {{kFileMenu, "~File", static_cast<USHORT>(MIS_TEXT | MIS_SUBMENU), 0,
+              {{kOpenItem, "~Open...", MIS_TEXT, 0, {}}}}}});
         m.dialogs.push_back(pm::DialogTemplate{
             kTabDialog,
             "Tab order",
@@ -42,9 +43,12 @@ const pm::ResourceModule& Resources() {
                 {WC_BUTTON, DID_CANCEL, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 70, 5, 50, 14},
                 {WC_BUTTON, kHelp, "Help", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_HELP, 130, 5, 50, 14},
             }});
-        m.dialogs.push_back(pm::DialogTemplate{kNeverShownDialog, "Never shown", FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
-                                               0, 0, 100, 40,
-                                               {{WC_BUTTON, DID_OK, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFAULT, 25, 5, 50, 14}}});
+        m.dialogs.push_back(pm::DialogTemplate{
+            kNeverShownDialog,
+            "Never shown",
+            FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+            0, 0, 100, 40,
+            {{WC_BUTTON, DID_OK, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFAULT, 25, 5, 50, 14}}});
         m.dialogs.push_back(pm::DialogTemplate{
             kSnapshotDialog,
             "Every control",
@@ -196,7 +200,8 @@ TEST(DialogRobot, OwnersMenuTakesNoInputWhileTheDialogRuns) {
         WinRegisterClass(hab, "MenuOwner", MenuOwnerProc, 0, 0);
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU;
         HWND client = 0;
-        HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "MenuOwner", "Main", 0, 0, kMainMenu, &client);
+        HWND frame =
+            WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "MenuOwner", "Main", 0, 0, kMainMenu, &client);
         WinSetWindowPos(frame, HWND_TOP, 10, 10, 300, 200, SWP_MOVE | SWP_SIZE);
         result = WinDlgBox(HWND_DESKTOP, client, RecordingDlgProc, 0, kTabDialog, nullptr);
         pmtest::RunMessageLoop(hab);  // until the menu command

@@ -56,8 +56,8 @@ inline MRESULT OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 inline HWND CreateOwner(HAB hab) {
     WinRegisterClass(hab, "TestOwner", OwnerProc, 0, 0);
-    HWND owner =
-        WinCreateWindow(HWND_DESKTOP, "TestOwner", "Owner", WS_VISIBLE, 20, 20, 200, 120, 0, HWND_TOP, 0, nullptr, nullptr);
+    HWND owner = WinCreateWindow(HWND_DESKTOP, "TestOwner", "Owner", WS_VISIBLE, 20, 20, 200, 120, 0, HWND_TOP, 0,
+                                 nullptr, nullptr);
     WinSetFocus(HWND_DESKTOP, owner);
     return owner;
 }
