@@ -418,4 +418,24 @@ TEST(DialogRobot, DestroyingTheDialogFromAnotherThreadEndsIt) {
     EXPECT_TRUE(robot::IsEnabled(owner));
 }
 
+TEST(DialogRobot, LoadedDialogIsModalOnlyWhileProcessed) {
+    std::atomic<ULONG> result{0};
+    std::atomic<HWND> owner{0};
+    std::atomic<bool> ownerEnabledWhenLoaded{false};
+    auto program = pmtest::StartProgram(&Resources(), [&](HAB hab) {
+        owner = pmtest::CreateOwner(hab);
+        HWND dialog = WinLoadDlg(HWND_DESKTOP, owner, RecordingDlgProc, 0, kTabDialog, nullptr);
+        ownerEnabledWhenLoaded = WinIsWindowVisible(dialog) && WinIsWindowEnabled(owner);
+        result = WinProcessDlg(dialog);
+        WinDestroyWindow(dialog);
+    });
+    ASSERT_NE(robot::WaitForWindow("Tab order"), 0u);
+    EXPECT_FALSE(robot::IsEnabled(owner));
+    robot::Key(VK_ESC);
+    program->Join();
+    EXPECT_TRUE(ownerEnabledWhenLoaded);
+    EXPECT_EQ(result, DID_CANCEL);
+    EXPECT_TRUE(robot::IsEnabled(owner));
+}
+
 }  // namespace
