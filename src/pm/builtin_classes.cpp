@@ -6,6 +6,7 @@
 namespace pm {
 
 void RegisterListBoxClassLocked();
+void RegisterHelpManagerLocked();
 void RegisterFrameClassLocked();
 void RegisterTitleBarClassLocked();
 void RegisterMenuClassLocked();
@@ -21,6 +22,7 @@ void RegisterBuiltinClasses() {
     RegisterMenuClassLocked();
     RegisterDialogFrameClassLocked();
     RegisterMessageBoxClassesLocked();
+    RegisterHelpManagerLocked();
 }
 
 HWND ControlOwner(HWND control) {
