@@ -275,9 +275,13 @@ bool RecordHelpKey(HWND hwnd) {
 }
 
 TEST(DialogRobot, F1AndTheHelpButtonAskTheHelpManagerForTheDialog) {
-    pm::Hooks().helpKey = RecordHelpKey;
     std::atomic<ULONG> result{0};
-    auto program = RunDialog(kTabDialog, result);
+    auto program = pmtest::StartProgram(&Resources(), [&](HAB hab) {
+        // The help manager stands aside for a recorder of what it is asked.
+        pm::Hooks().helpKey = RecordHelpKey;
+        HWND owner = pmtest::CreateOwner(hab);
+        result = WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, 0, kTabDialog, nullptr);
+    });
     HWND dialog = robot::WaitForWindow("Tab order");
     ASSERT_NE(dialog, 0u);
     robot::Key(VK_F1);
