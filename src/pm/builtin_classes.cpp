@@ -1,6 +1,7 @@
 // The layer's own window classes, registered when the display opens, and the
 // few things the controls share.
 #include "pm/controls.h"
+#include "pm/dialog.h"
 
 namespace pm {
 
@@ -19,6 +20,8 @@ void RegisterBuiltinClasses() {
     RegisterFrameClassLocked();
     RegisterTitleBarClassLocked();
     RegisterMenuClassLocked();
+    RegisterDialogFrameClassLocked();
+    RegisterMessageBoxClassesLocked();
     RegisterHelpManagerLocked();
 }
 
