@@ -1,8 +1,9 @@
 // Real X input reaches the program's windows: xdotool types into an entry
 // field, presses Tab and Enter, clicks a button, picks a menu item from a
 // pull-down, drags a frame by its title bar, and closes a window the way a
-// window manager's close button does.
+// window manager's close button does; the clipboard works from any thread.
 #include "pm/control_owner.h"
+#include "pm/driver.h"
 #include "pm/headless/robot.h"
 #include "pm/resource.h"
 
@@ -99,6 +100,23 @@ TEST_F(SdlInput, TypingKeysAndAClickArriveFromTheXServer) {
     // The close button of a window manager ends the program's message loop.
     ASSERT_TRUE(xtest::SendCloseRequest(window));
     EXPECT_TRUE(robot::WaitForWindowGone(pmtest::kOwnerTitle, 5000));
+}
+
+// The X clipboard is the driver thread's, but any thread may use it: here
+// the test's thread stands for a worker of the program.
+TEST_F(SdlInput, ClipboardServesTheProgramThreadAndOtherThreads) {
+    OwnerWindow owner(FieldAndButton);
+    HWND field = owner.Control(kField);
+    robot::Click(field);
+
+    Driver()->SetClipboard("from a worker");
+    robot::Chord('v', KC_CTRL);
+    EXPECT_EQ(robot::Text(field), "from a worker");
+
+    WinSetWindowText(field, "from the field");
+    robot::Key(VK_END, KC_SHIFT);
+    robot::Chord('c', KC_CTRL);
+    EXPECT_EQ(Driver()->Clipboard(), "from the field");
 }
 
 constexpr const char* kFrameTitle = "Menu and title bar";
