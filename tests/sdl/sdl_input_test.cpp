@@ -11,6 +11,7 @@
 
 #include <mutex>
 
+#include "screen_check.h"
 #include "x_session.h"
 
 namespace {
@@ -186,7 +187,7 @@ TEST_F(SdlInput, MenuItemFromThePullDownAndTitleBarDrag) {
     PointAtItem(bar, kFile);
     Xdotool({"click", "1"});
     ASSERT_TRUE(robot::WaitUntil([&] { return robot::IsVisible(fileMenu); }, 5000));
-    robot::WaitIdle();
+    ASSERT_TRUE(xtest::WaitUntilOnScreen(fileMenu));
     PointAtItem(fileMenu, kOpen);
     Xdotool({"click", "1"});
     EXPECT_TRUE(robot::WaitUntil([&] { return !ClientCommands().empty(); }, 5000));

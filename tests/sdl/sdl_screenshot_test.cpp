@@ -2,7 +2,6 @@
 // screen: each its own native window marked as a dialog of its owner, and
 // the screen showing exactly the pictures the windows drew, where the layer
 // placed them. The screen is saved as a PNG to look at.
-#include "pm/core.h"
 #include "pm/gfx_png.h"
 #include "pm/headless/robot.h"
 #include "pm/pm.h"
@@ -15,6 +14,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "screen_check.h"
 #include "x_session.h"
 
 namespace {
@@ -66,52 +66,6 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return nullptr;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-struct Placed {
-    HWND hwnd = 0;
-    LONG left = 0, top = 0;  // on the screen, from its top left
-    gfx::Surface picture;
-};
-
-// A top-level window's framebuffer and where the screen should show it.
-Placed PictureOf(HWND hwnd) {
-    Placed placed;
-    placed.hwnd = hwnd;
-    SWP swp{};
-    WinQueryWindowPos(hwnd, &swp);
-    placed.left = swp.x;
-    placed.top = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - (swp.y + swp.cy);
-    std::shared_ptr<Framebuffer> framebuffer;
-    {
-        LayerLock lock(LayerMutex());
-        if (pm::Window* w = FindWindowLocked(hwnd)) framebuffer = w->surface;
-    }
-    if (framebuffer) {
-        std::lock_guard lock(framebuffer->mutex);
-        placed.picture = framebuffer->surface;
-    }
-    return placed;
-}
-
-bool Covers(const Placed& p, int x, int y) {
-    return x >= p.left && x < p.left + p.picture.Width() && y >= p.top && y < p.top + p.picture.Height();
-}
-
-// Pixels of `window` that the screen shows otherwise, where no window of
-// `above` covers them.
-int Mismatches(const gfx::Surface& screen, const Placed& window, const std::vector<const Placed*>& above) {
-    int wrong = 0;
-    for (int y = 0; y < window.picture.Height(); ++y) {
-        for (int x = 0; x < window.picture.Width(); ++x) {
-            const int sx = window.left + x, sy = window.top + y;
-            if (sx < 0 || sy < 0 || sx >= screen.Width() || sy >= screen.Height()) continue;
-            bool covered = false;
-            for (const Placed* p : above) covered = covered || Covers(*p, sx, sy);
-            if (!covered && screen.PixelRgb(sx, sy) != window.picture.PixelRgb(x, y)) ++wrong;
-        }
-    }
-    return wrong;
 }
 
 std::string Hex(unsigned long id) {
@@ -184,11 +138,12 @@ TEST_F(SdlScreen, DialogAndMessageBoxShowOverTheirOwnersAsDialogs) {
     int wrongBox = -1, wrongDialog = -1, wrongOwner = -1;
     robot::WaitUntil(
         [&] {
-            Placed boxPicture = PictureOf(box), dialogPicture = PictureOf(dialog), ownerPicture = PictureOf(owner);
+            xtest::Placed boxPicture = xtest::PictureOf(box), dialogPicture = xtest::PictureOf(dialog),
+                          ownerPicture = xtest::PictureOf(owner);
             if (!xtest::CaptureScreen(screen)) return false;
-            wrongBox = Mismatches(screen, boxPicture, {});
-            wrongDialog = Mismatches(screen, dialogPicture, {&boxPicture});
-            wrongOwner = Mismatches(screen, ownerPicture, {&boxPicture, &dialogPicture});
+            wrongBox = xtest::Mismatches(screen, boxPicture, {});
+            wrongDialog = xtest::Mismatches(screen, dialogPicture, {&boxPicture});
+            wrongOwner = xtest::Mismatches(screen, ownerPicture, {&boxPicture, &dialogPicture});
             return wrongBox == 0 && wrongDialog == 0 && wrongOwner == 0;
         },
         5000);
