@@ -1,7 +1,8 @@
 // Real X input reaches the program's windows: xdotool types into an entry
 // field, presses Tab and Enter, clicks a button, picks a menu item from a
-// pull-down, drags a frame by its title bar, and closes a window the way a
-// window manager's close button does; the clipboard works from any thread.
+// pull-down, scrolls and double-clicks a list, drags a frame by its title
+// bar, and closes a window the way a window manager's close button does;
+// the clipboard works from any thread.
 #include "pm/control_owner.h"
 #include "pm/driver.h"
 #include "pm/headless/robot.h"
@@ -118,6 +119,41 @@ TEST_F(SdlInput, ClipboardServesTheProgramThreadAndOtherThreads) {
     robot::Key(VK_END, KC_SHIFT);
     robot::Chord('c', KC_CTRL);
     EXPECT_EQ(Driver()->Clipboard(), "from the field");
+}
+
+constexpr USHORT kList = 30;
+
+// The list's notification codes (WM_CONTROL) in order.
+std::vector<USHORT> ListNotifications(OwnerWindow& owner) {
+    std::vector<USHORT> codes = owner.log().Codes(kList);
+    std::erase_if(codes, [](USHORT code) { return code == LN_SETFOCUS || code == LN_KILLFOCUS || code == LN_SCROLL; });
+    return codes;
+}
+
+TEST_F(SdlInput, WheelScrollsAListAndADoubleClickEntersAnItem) {
+    OwnerWindow owner([](HAB, HWND w) { AddControl(w, WC_LISTBOX, kList, "", WS_TABSTOP, 10, 10, 300, 200); });
+    HWND list = owner.Control(kList);
+    for (int i = 0; i < 60; ++i) {
+        const std::string item = "Printer " + std::to_string(i);
+        WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item.c_str()));
+    }
+    ASSERT_NE(xtest::WindowWithTitle(pmtest::kOwnerTitle), 0u);
+    auto top = [&] { return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, nullptr, nullptr))); };
+
+    // Button 5 turns the wheel towards the user: further down the list.
+    PointAtCentre(list);
+    Xdotool({"click", "--repeat", "3", "--delay", "30", "5"});
+    EXPECT_TRUE(robot::WaitUntil([&] { return top() > 0; }, 5000));
+    const SHORT scrolled = top();
+    Xdotool({"click", "4"});
+    EXPECT_TRUE(robot::WaitUntil([&] { return top() < scrolled; }, 5000)) << "back up from " << scrolled;
+    EXPECT_TRUE(ListNotifications(owner).empty()) << "the wheel selects nothing";
+
+    // Two quick clicks: the first selects, the second is the double click.
+    Xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
+    EXPECT_TRUE(robot::WaitUntil([&] { return ListNotifications(owner).size() >= 2; }, 5000));
+    EXPECT_EQ(ListNotifications(owner), (std::vector<USHORT>{LN_SELECT, LN_ENTER}));
+    EXPECT_NE(robot::ListSelection(list), LIT_NONE);
 }
 
 constexpr const char* kFrameTitle = "Menu and title bar";
