@@ -245,10 +245,15 @@ TEST_F(SdlInput, MenuItemFromThePullDownAndTitleBarDrag) {
         },
         5000))
         << "moved by " << after.x - before.x << ", " << after.y - before.y;
-    const std::string geometry = xtest::Run({"xdotool", "getwindowgeometry", std::to_string(window)}).out;
     const LONG top = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - (after.y + after.cy);
-    EXPECT_NE(geometry.find("Position: " + std::to_string(after.x) + "," + std::to_string(top) + " "),
-              std::string::npos)
+    const std::string position = "Position: " + std::to_string(after.x) + "," + std::to_string(top) + " ";
+    std::string geometry;
+    EXPECT_TRUE(robot::WaitUntil(
+        [&] {
+            geometry = xtest::Run({"xdotool", "getwindowgeometry", std::to_string(window)}).out;
+            return geometry.find(position) != std::string::npos;
+        },
+        5000))
         << geometry;
 
     ASSERT_TRUE(xtest::SendCloseRequest(window));

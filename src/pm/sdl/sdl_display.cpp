@@ -166,12 +166,15 @@ void SdlDisplay::Wake() {
 
 void SdlDisplay::Pump(std::chrono::milliseconds timeout) {
     CarryOutRequests();
+    // While a drag goes on the pointer is watched more often: see FollowDrag.
+    if (dragWindow_) timeout = std::min(timeout, std::chrono::milliseconds(10));
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout.count()))) {
         do {
             Handle(event);
         } while (SDL_PollEvent(&event));
     }
+    FollowDrag();
     CarryOutRequests();
 }
 

@@ -85,6 +85,8 @@ private:
     void HandleButton(const SDL_MouseButtonEvent& event);
     void HandleMotion(const SDL_MouseMotionEvent& event);
     void HandleWheel(const SDL_MouseWheelEvent& event);
+    void FollowDrag();
+    void DragTo(POINTL point);
     void AskToClose(HWND hwnd);
     void HandOnKeyboard(const NativeWindow& leaving);
     void RaiseInLayer(HWND hwnd);
@@ -113,6 +115,10 @@ private:
     std::map<Uint32, HWND> byId_;
     std::map<HWND, Icon> icons_;
     KeyTranslator keys_;
+    // The window that took the left button while it is held, and where the
+    // layer last heard the pointer was.
+    HWND dragWindow_ = 0;
+    POINTL dragPoint_{};
 };
 
 }  // namespace pm::sdl

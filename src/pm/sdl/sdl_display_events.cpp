@@ -94,15 +94,20 @@ void SdlDisplay::HandleButton(const SDL_MouseButtonEvent& event) {
     const HWND hwnd = HwndOf(event.windowID);
     NativeWindow* native = Find(hwnd);
     if (!native) return;
+    const POINTL p = native->ScreenPoint(event.x, event.y, screenHeight_);
     InputEvent input;
     if (event.type == SDL_MOUSEBUTTONDOWN) {
         RaiseInLayer(hwnd);
         // The second press of a double click is the double click.
         input.kind = event.clicks % 2 == 0 ? InputEvent::Kind::DoubleClick : InputEvent::Kind::ButtonDown;
+        dragWindow_ = hwnd;
+        dragPoint_ = p;
     } else {
+        // A drag ends where the pointer is.
+        FollowDrag();
+        dragWindow_ = 0;
         input.kind = InputEvent::Kind::ButtonUp;
     }
-    POINTL p = native->ScreenPoint(event.x, event.y, screenHeight_);
     input.x = p.x;
     input.y = p.y;
     input.target = hwnd;
@@ -111,17 +116,32 @@ void SdlDisplay::HandleButton(const SDL_MouseButtonEvent& event) {
 
 void SdlDisplay::HandleMotion(const SDL_MouseMotionEvent& event) {
     // Only drags matter (selecting text, moving a frame by its title bar).
-    if (!(event.state & SDL_BUTTON_LMASK) || event.which == SDL_TOUCH_MOUSEID) return;
-    const HWND hwnd = HwndOf(event.windowID);
-    if (!Find(hwnd)) return;
-    // The pointer's own screen position: a frame being dragged moves under
-    // it, and a position taken relative to the window would lag behind.
-    POINTL p = NativeWindow::PointerNow(screenHeight_);
+    if (!(event.state & SDL_BUTTON_LMASK) || event.which == SDL_TOUCH_MOUSEID || !dragWindow_) return;
+    FollowDrag();
+}
+
+// A drag reports the pointer's own screen position, not the one in the
+// window: a frame dragged by its title bar moves under the pointer, and SDL
+// drops a motion that leaves the pointer where it was in the window, which
+// is every motion that the frame has already followed. So the pointer is
+// also watched while the button is held.
+void SdlDisplay::FollowDrag() {
+    if (!dragWindow_) return;
+    if (!Find(dragWindow_)) {
+        dragWindow_ = 0;
+        return;
+    }
+    const POINTL p = NativeWindow::PointerNow(screenHeight_);
+    if (p.x != dragPoint_.x || p.y != dragPoint_.y) DragTo(p);
+}
+
+void SdlDisplay::DragTo(POINTL point) {
+    dragPoint_ = point;
     InputEvent input;
     input.kind = InputEvent::Kind::MouseMove;
-    input.x = p.x;
-    input.y = p.y;
-    input.target = hwnd;
+    input.x = point.x;
+    input.y = point.y;
+    input.target = dragWindow_;
     Deliver({input});
 }
 
