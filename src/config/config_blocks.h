@@ -6,6 +6,8 @@
 #include "kernel/dos.h"
 #include "pm/pm.h"
 
+#include <cstddef>
+
 // Capacities in characters, without the closing NUL.
 inline constexpr int DIRECTORY_LENGTH = 100;
 inline constexpr int FILE_NAME_LENGTH = 100;
@@ -66,6 +68,10 @@ static_assert(sizeof(ServerBlock) == 16795);
 static_assert(sizeof(NameEntryBlock) == 129);
 static_assert(sizeof(NameBlock) == 25);
 static_assert(sizeof(QueryOutputTable) == 11648);
+static_assert(offsetof(PrinterBlock, PrinterTable) == 25);
+static_assert(offsetof(ServerBlock, ServerUnixFlags) == 25);
+static_assert(offsetof(ServerBlock, ServerTable) == 281);
+static_assert(offsetof(ServerBlock, SelectUnixFormat) == 16793);
 
 // The client window's word that holds each block's far address.
 enum ClientWord : SHORT {
