@@ -77,10 +77,13 @@ SHORT RunLprCommand(HWND window, SHORT mode) {
     const FileSpec* printFile = FetchPrintFileSpec();
     const ServerBlock* servers = FetchServerBlock();
     const PrinterBlock* printers = FetchPrinterBlock();
+    // The menu answers from the main thread; the options are asked in this order.
     LprChoices choices = {
-        IsOptionChecked(IDM_NOLPRMESSAGES), IsOptionChecked(IDM_UNIXFORMAT),
-        printers->SelectedPrinter,            servers->SelectedServer,
-        printFile,
+        .noLprMessages = IsOptionChecked(IDM_NOLPRMESSAGES),
+        .unixFormat = IsOptionChecked(IDM_UNIXFORMAT),
+        .printer = printers->SelectedPrinter,
+        .server = servers->SelectedServer,
+        .file = printFile,
     };
     CommandLine command;
     if (!BuildLprCommand(choices, &command)) {
