@@ -10,6 +10,7 @@
 //   Calls from other threads reach it through that thread's queue.
 #pragma once
 
+#include "pm/gfx_surface.h"
 #include "pm/pm.h"
 
 #include <chrono>
@@ -24,9 +25,13 @@
 
 namespace pm {
 
-namespace gfx {
-class Surface;
-}
+// A top-level window's picture. Painters hold the mutex while they draw;
+// drivers and snapshots hold it while they read. It may be held while taking
+// LayerMutex(), never taken while LayerMutex() is held.
+struct Framebuffer {
+    std::recursive_mutex mutex;
+    gfx::Surface surface;
+};
 
 // Per-window state of a control (a list box's items, an entry field's cursor),
 // owned by its window and destroyed with it. Touched only on the owner thread.
@@ -110,7 +115,7 @@ struct Window {
     bool destroying = false;
     bool messageBox = false;  // a message box frame, for the robot
     std::unique_ptr<ControlState> state;
-    std::shared_ptr<gfx::Surface> surface;  // top-level windows only
+    std::shared_ptr<Framebuffer> surface;  // top-level windows only
     HWND lastFocus = 0;                      // top-level windows: focus to restore on activation
 };
 
@@ -168,6 +173,11 @@ template <typename T>
 T* ControlStateOf(HWND hwnd) {
     return dynamic_cast<T*>(GetControlState(hwnd));
 }
+
+// The default handling of WM_SETWINDOWTEXT: stores the text and repaints. A
+// control that keeps its text its own way (an entry field's limit) calls it
+// with the text it keeps.
+BOOL StoreWindowText(HWND hwnd, const char* text);
 
 // Calls a window procedure on the owner thread; anything else is refused.
 MRESULT CallWindowProcUnlocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
