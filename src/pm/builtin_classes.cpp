@@ -5,6 +5,9 @@
 namespace pm {
 
 void RegisterListBoxClassLocked();
+void RegisterFrameClassLocked();
+void RegisterTitleBarClassLocked();
+void RegisterMenuClassLocked();
 
 // Each control registers its class in its own file.
 void RegisterBuiltinClasses() {
@@ -12,6 +15,9 @@ void RegisterBuiltinClasses() {
     RegisterButtonClassLocked();
     RegisterEntryFieldClassLocked();
     RegisterListBoxClassLocked();
+    RegisterFrameClassLocked();
+    RegisterTitleBarClassLocked();
+    RegisterMenuClassLocked();
 }
 
 HWND ControlOwner(HWND control) {
