@@ -116,7 +116,7 @@ class Refused : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(Refused, ShowsTheDialogsTextAndTheAnswerActs) {
     const Refusal& c = GetParam();
-    programtest::ProgramSide program{{NAME_FIELD}};
+    programtest::ProgramSide program({NAME_FIELD});
     SHORT result = 99, modified = -1;
     Entries before, after;
     program.Run([&](ClientWindow&, OwnerWindow& owner) {
