@@ -1,10 +1,12 @@
 // The layer's own window classes, registered when the display opens, and the
 // few things the controls share.
 #include "pm/controls.h"
+#include "pm/dialog.h"
 
 namespace pm {
 
 void RegisterListBoxClassLocked();
+void RegisterHelpManagerLocked();
 void RegisterFrameClassLocked();
 void RegisterTitleBarClassLocked();
 void RegisterMenuClassLocked();
@@ -18,6 +20,9 @@ void RegisterBuiltinClasses() {
     RegisterFrameClassLocked();
     RegisterTitleBarClassLocked();
     RegisterMenuClassLocked();
+    RegisterDialogFrameClassLocked();
+    RegisterMessageBoxClassesLocked();
+    RegisterHelpManagerLocked();
 }
 
 HWND ControlOwner(HWND control) {

@@ -7,8 +7,8 @@
 #include "pm/driver.h"
 #include "pm/gfx_font.h"
 #include "pm/gfx_scale.h"
-#include "pm/gfx_utf8.h"
 #include "pm/painter.h"
+#include "pm/text_cut.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,26 +45,12 @@ struct EntryFieldState : ControlState {
 // character, any other byte is a character of its own. The cursor moves,
 // and cuts fall, between whole characters.
 
-std::size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 1;
-}
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The end of the character that starts at pos, as the display reads it.
-std::size_t CharEnd(std::string_view text, std::size_t pos) {
-    gfx::NextCodePoint(text, pos);
-    return pos;
-}
 
 // The last character boundary at or before pos.
 std::size_t BoundaryAtOrBefore(std::string_view text, std::size_t pos) {
     if (pos >= text.size()) return text.size();
     for (std::size_t at = 0;;) {
-        std::size_t next = CharEnd(text, at);
+        std::size_t next = CharacterEnd(text, at);
         if (next > pos) return at;
         at = next;
     }
@@ -74,27 +60,20 @@ std::size_t BoundaryAtOrBefore(std::string_view text, std::size_t pos) {
 std::size_t PreviousBoundary(std::string_view text, std::size_t pos) {
     if (pos == 0) return 0;
     for (std::size_t at = 0;;) {
-        std::size_t next = CharEnd(text, at);
+        std::size_t next = CharacterEnd(text, at);
         if (next >= pos) return at;
         at = next;
     }
 }
 
 std::size_t NextBoundary(std::string_view text, std::size_t pos) {
-    return pos >= text.size() ? text.size() : CharEnd(text, pos);
+    return pos >= text.size() ? text.size() : CharacterEnd(text, pos);
 }
 
 // The text cut to at most `limit` bytes; a character the cut would split is
 // dropped whole.
 std::string CutToLimit(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) return std::string(text);
-    std::size_t end = 0;
-    while (end < text.size()) {
-        std::size_t next = CharEnd(text, end);
-        if (next > limit) break;
-        end = next;
-    }
-    return std::string(text.substr(0, end));
+    return std::string(text.substr(0, CutLength(text, limit)));
 }
 
 // ---- Editing -------------------------------------------------------------
@@ -169,7 +148,7 @@ bool Delete(HWND hwnd, EntryFieldState& st, bool backwards) {
 // whole once complete, so a character that does not fit stays out whole.
 bool Type(HWND hwnd, EntryFieldState& st, unsigned char byte) {
     std::string character;
-    if (!st.pending.empty() && IsContinuation(byte)) {
+    if (!st.pending.empty() && IsContinuationByte(byte)) {
         st.pending += static_cast<char>(byte);
         if (st.pending.size() < SequenceLength(static_cast<unsigned char>(st.pending[0]))) return false;
         character = std::move(st.pending);
@@ -289,7 +268,7 @@ std::size_t PositionAt(HWND hwnd, const EntryFieldState& st, LONG x) {
     std::size_t best = 0;
     LONG bestDistance = std::abs(offset);
     for (std::size_t pos = 0; pos < text.size();) {
-        pos = CharEnd(text, pos);
+        pos = CharacterEnd(text, pos);
         LONG distance = std::abs(WidthOf(std::string_view(text).substr(0, pos)) - offset);
         if (distance < bestDistance) {
             best = pos;

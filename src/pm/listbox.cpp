@@ -5,6 +5,7 @@
 #include "pm/gfx_font.h"
 #include "pm/gfx_scale.h"
 #include "pm/listbox_items.h"
+#include "pm/text_cut.h"
 #include "pm/painter.h"
 #include "pm/theme.h"
 

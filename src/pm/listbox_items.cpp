@@ -1,6 +1,8 @@
 // The list box's item store and its collation.
 #include "pm/listbox_items.h"
 
+#include "pm/text_cut.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -14,17 +16,6 @@ constexpr std::size_t kBlockCapacity = 128;
 
 unsigned char FoldCase(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The number of bytes of the UTF-8 character that this lead byte starts, or 0
-// when it starts none.
-std::size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
 }
 
 }  // namespace
@@ -44,20 +35,6 @@ int CompareItemTexts(std::string_view a, std::string_view b) {
     if (int folded = CompareIgnoringCase(a, b)) return folded;
     int bytes = a.compare(b);
     return bytes < 0 ? -1 : (bytes > 0 ? 1 : 0);
-}
-
-std::size_t CutLength(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text.size();
-    // Step back over continuation bytes to the character the cut falls in;
-    // drop it when it is a real multi-byte character that does not fit.
-    std::size_t start = maxBytes;
-    while (start > 0 && maxBytes - start < 3 && IsContinuationByte(static_cast<unsigned char>(text[start]))) --start;
-    std::size_t length = SequenceLength(static_cast<unsigned char>(text[start]));
-    if (length == 0 || start + length <= maxBytes) return maxBytes;
-    for (std::size_t i = start + 1; i < start + length && i < text.size(); ++i) {
-        if (!IsContinuationByte(static_cast<unsigned char>(text[i]))) return maxBytes;
-    }
-    return start;
 }
 
 const std::string& ItemList::At(std::size_t index) const {

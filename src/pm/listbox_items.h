@@ -19,10 +19,6 @@ int CompareIgnoringCase(std::string_view a, std::string_view b);
 // plain byte order, so the order never depends on insertion order.
 int CompareItemTexts(std::string_view a, std::string_view b);
 
-// The longest head of text of at most maxBytes bytes that does not end inside
-// a UTF-8 character: a cut that would split one drops the partial character.
-std::size_t CutLength(std::string_view text, std::size_t maxBytes);
-
 // The items in blocks of a bounded size: inserting in the middle moves at most
 // one block's texts, where one flat array would move half of all of them (a
 // sorted fill of n items would cost n * n / 4 moves).

@@ -2,6 +2,7 @@
 #include "kernel/dos.h"
 #include "pm/core.h"
 #include "pm/driver.h"
+#include "pm/text_cut.h"
 
 #include <algorithm>
 #include <cstring>
@@ -344,7 +345,7 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PSZ pchBuffer) {
         pchBuffer[0] = '\0';
         return 0;
     }
-    size_t n = std::min(w->text.size(), static_cast<size_t>(cchBufferMax - 1));
+    size_t n = CutLength(w->text, static_cast<size_t>(cchBufferMax - 1));
     std::memcpy(pchBuffer, w->text.data(), n);
     pchBuffer[n] = '\0';
     return static_cast<LONG>(n);
