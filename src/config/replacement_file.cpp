@@ -1,6 +1,8 @@
 // Writing a file beside its target and renaming it over the target.
 #include "config/replacement_file.h"
 
+#include "kernel/dos.h"
+
 #include <cerrno>
 
 namespace {
@@ -30,7 +32,8 @@ BOOL OpenReplacement(PCSZ path, ReplacementFile* file) {
 }
 
 BOOL CommitReplacement(ReplacementFile* file, PCSZ path) {
-    bool written = std::fflush(file->stream) == 0 && !std::ferror(file->stream);
+    // On the disk before the rename, so a crash leaves the old file or the new one, whole.
+    bool written = DosBufReset(file->stream) == NO_ERROR && !std::ferror(file->stream);
     written = std::fclose(file->stream) == 0 && written;
     if (written && std::rename(file->szTempPath, path) == 0) return TRUE;
     std::remove(file->szTempPath);
