@@ -2,6 +2,7 @@
 #include "kernel/dos.h"
 #include "pm/core.h"
 #include "pm/driver.h"
+#include "pm/gfx_scale.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,7 @@ bool OpenDriverLocked() {
         std::fprintf(stderr, "vantrel: cannot open the display: %s\n", error.c_str());
         return false;
     }
+    gfx::SetDisplayScale(driver->Scale());
     slot = std::move(driver);
     driverThread = std::this_thread::get_id();
     RegisterBuiltinClasses();

@@ -10,6 +10,7 @@
 //   Calls from other threads reach it through that thread's queue.
 #pragma once
 
+#include "pm/gfx_surface.h"
 #include "pm/pm.h"
 
 #include <chrono>
@@ -24,9 +25,12 @@
 
 namespace pm {
 
-namespace gfx {
-class Surface;
-}
+// A top-level window's picture. Painters hold the mutex while they draw;
+// drivers and snapshots hold it while they read.
+struct Framebuffer {
+    std::recursive_mutex mutex;
+    gfx::Surface surface;
+};
 
 // Per-window state of a control (a list box's items, an entry field's cursor),
 // owned by its window and destroyed with it. Touched only on the owner thread.
@@ -110,7 +114,7 @@ struct Window {
     bool destroying = false;
     bool messageBox = false;  // a message box frame, for the robot
     std::unique_ptr<ControlState> state;
-    std::shared_ptr<gfx::Surface> surface;  // top-level windows only
+    std::shared_ptr<Framebuffer> surface;  // top-level windows only
     HWND lastFocus = 0;                      // top-level windows: focus to restore on activation
 };
 

@@ -1,5 +1,6 @@
 // The layer's shared tables: windows, classes, thread contexts, hooks.
 #include "pm/core.h"
+#include "kernel/dos.h"
 #include "pm/driver.h"
 
 #include <atomic>
@@ -26,8 +27,6 @@ std::map<std::string, WindowClass>& Classes() {
     return classes;
 }
 
-std::atomic<TID> nextTid{1};
-
 }  // namespace
 
 std::mutex& LayerMutex() {
@@ -37,7 +36,7 @@ std::mutex& LayerMutex() {
 
 ThreadContext& CurrentThread() {
     thread_local ThreadContext context;
-    if (context.tid == 0) context.tid = nextTid++;
+    if (context.tid == 0) context.tid = CurrentThreadId();
     return context;
 }
 

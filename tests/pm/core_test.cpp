@@ -1,4 +1,5 @@
 // Windows, handles, queues, timers and focus on one thread.
+#include "pm/core.h"
 #include "pm/pm.h"
 #include "pm_test_support.h"
 
@@ -174,6 +175,65 @@ TEST(CoreWithoutQueue, CallsOnAThreadWithoutQueueFail) {
     EXPECT_FALSE(WinGetMsg(hab, &qmsg, 0, 0, 0));
     EXPECT_FALSE(WinPeekMsg(hab, &qmsg, 0, 0, 0, PM_REMOVE));
     EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "NoSuchClass", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 0, nullptr, nullptr), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+MRESULT RedProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_PAINT) {
+        RECTL r;
+        HPS hps = WinBeginPaint(hwnd, 0, &r);
+        WinFillRect(hps, &r, CLR_BLACK);
+        WinEndPaint(hps);
+        return nullptr;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(Painting, ChildPaintsIntoItsPlaceInTheTopLevelPicture) {
+    HAB hab = pmtest::StartHeadless();
+    WinRegisterClass(hab, "Red", RedProc, 0, 0);
+    WinRegisterClass(hab, "Face", WinDefWindowProc, 0, 0);
+    HWND top = WinCreateWindow(HWND_DESKTOP, "Face", "", 0, 0, 0, 40, 30, 0, HWND_TOP, 0, nullptr, nullptr);
+    HWND child = WinCreateWindow(top, "Red", "", WS_VISIBLE, 10, 5, 8, 4, top, HWND_TOP, 1, nullptr, nullptr);
+    ASSERT_NE(child, 0u);
+    WinShowWindow(top, TRUE);
+    QMSG qmsg;
+    while (WinPeekMsg(hab, &qmsg, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+    std::shared_ptr<pm::Framebuffer> framebuffer;
+    {
+        pm::LayerLock lock(pm::LayerMutex());
+        framebuffer = pm::FindWindowLocked(top)->surface;
+    }
+    ASSERT_TRUE(framebuffer);
+    const pm::gfx::Surface& surface = framebuffer->surface;
+    ASSERT_EQ(surface.Width(), 40);
+    ASSERT_EQ(surface.Height(), 30);
+    // The child covers x 10..17 and, counted from the top, rows 21..24.
+    int black = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            bool inChild = x >= 10 && x < 18 && y >= 21 && y < 25;
+            bool isBlack = surface.PixelRgb(x, y) == 0x000000;
+            EXPECT_EQ(isBlack, inChild) << x << "," << y;
+            black += isBlack;
+        }
+    }
+    EXPECT_EQ(black, 32);
+}
+
+TEST(Painting, FontMetricsOfAPresentationSpace) {
+    pmtest::StartHeadless();
+    HPS hps = WinGetPS(HWND_DESKTOP);
+    FONTMETRICS fm{};
+    ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof fm, &fm));
+    EXPECT_GT(fm.lAveCharWidth, 3);
+    EXPECT_GT(fm.lMaxBaselineExt, fm.lMaxAscender);
+    EXPECT_TRUE(WinReleasePS(hps));
+    EXPECT_FALSE(WinReleasePS(hps)) << "a released space is gone";
+    EXPECT_FALSE(GpiQueryFontMetrics(hps, sizeof fm, &fm));
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace {
 class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = ::testing::TempDir() + "/system.ini";
+        // Tests run side by side: each has a profile of its own.
+        path = ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini";
         setenv("VANTREL_SYSTEM_PROFILE", path.c_str(), 1);
         hab = pmtest::StartHeadless();
     }

@@ -3,6 +3,7 @@
 
 #include "pm/core.h"
 #include "pm/driver.h"
+#include "pm/gfx_png.h"
 #include "pm/testing_hooks.h"
 
 #include <chrono>
@@ -273,6 +274,19 @@ bool AnswerMessageBox(HWND box, USHORT mbid) {
 }
 
 void AnswerMessageBoxesWith(USHORT mbid) { SetUnattendedMessageBoxAnswer(mbid); }
+
+bool SavePng(HWND hwnd, const std::string& path) {
+    WaitIdle();
+    std::shared_ptr<Framebuffer> framebuffer;
+    {
+        LayerLock lock(LayerMutex());
+        Window* top = TopLevelLocked(FindWindowLocked(hwnd));
+        if (!top || !top->surface) return false;
+        framebuffer = top->surface;
+    }
+    std::lock_guard lock(framebuffer->mutex);
+    return gfx::WritePng(framebuffer->surface, path, framebuffer->surface.Bounds());
+}
 
 void FailNextWindowCreations(int count) { pm::FailNextWindowCreations(count); }
 void FailNextWindowPositions(int count) { pm::FailNextWindowPositions(count); }
