@@ -71,9 +71,14 @@ bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& 
         }
         qmsg->hwnd = target;
         qmsg->msg = WM_CHAR;
+        if (event.flags & KC_KEYUP) {
+            // A release names its key but types no character.
+            qmsg->mp1 = MPFROM2SHORT(static_cast<USHORT>(event.flags & ~KC_CHAR), 1);
+            qmsg->mp2 = MPFROM2SHORT(0, event.virtualKey);
+            return true;
+        }
         qmsg->mp1 = MPFROM2SHORT(event.flags, 1);
         qmsg->mp2 = MPFROM2SHORT(event.character, event.virtualKey);
-        if (event.flags & KC_KEYUP) return true;
         // System accelerators: the focus window and its parents may turn the
         // key into a command first; one that answers FALSE stops them.
         lock.unlock();

@@ -10,6 +10,7 @@
 namespace pm {
 
 HWND NextActiveLocked(HWND leaving);
+void RecordShownTitle(const std::string& title);
 
 namespace {
 int failPositions = 0;
@@ -88,6 +89,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         info = TopLevelInfoLocked(w);
     }
     if (sized) WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(info.cx, info.cy));
+    if (topLevel && nowShowing && !wasShowing) RecordShownTitle(info.title);
     if (topLevel && Driver()) {
         if (nowShowing && !wasShowing) {
             Driver()->WindowShown(info);

@@ -2,6 +2,9 @@
 #include "pm/testing_hooks.h"
 
 #include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace pm {
 
@@ -9,6 +12,8 @@ namespace {
 std::atomic<USHORT> unattendedAnswer{0};
 std::atomic<ULONG> helpFailure{0};
 std::atomic<ULONG> helpDisplayFailure{0};
+std::mutex shownMutex;
+std::vector<std::string> shownTitles;
 }  // namespace
 
 void SetUnattendedMessageBoxAnswer(USHORT mbid) { unattendedAnswer = mbid; }
@@ -17,5 +22,15 @@ void SetHelpInstanceFailure(ULONG returnCode) { helpFailure = returnCode; }
 ULONG HelpInstanceFailure() { return helpFailure; }
 void SetHelpDisplayFailure(ULONG errorCode) { helpDisplayFailure = errorCode; }
 ULONG TakeHelpDisplayFailure() { return helpDisplayFailure.exchange(0); }
+
+void RecordShownTitle(const std::string& title) {
+    std::lock_guard lock(shownMutex);
+    shownTitles.push_back(title);
+}
+
+std::vector<std::string> ShownTitles() {
+    std::lock_guard lock(shownMutex);
+    return shownTitles;
+}
 
 }  // namespace pm

@@ -4,6 +4,9 @@
 
 #include "pm/pm.h"
 
+#include <string>
+#include <vector>
+
 namespace pm {
 
 // The next `count` WinCreateWindow calls (and so window creations of every kind) fail.
@@ -24,6 +27,9 @@ ULONG HelpInstanceFailure();
 // code with HM_ERROR to its window instead (0: no failure injected).
 void SetHelpDisplayFailure(ULONG errorCode);
 ULONG TakeHelpDisplayFailure();
+
+// The titles of top-level windows as each was first shown, in order.
+std::vector<std::string> ShownTitles();
 
 // Beeps rung so far (all, and WA_ERROR only).
 int BeepCount();

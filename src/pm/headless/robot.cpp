@@ -103,6 +103,8 @@ std::vector<HWND> TopLevelWindows() {
     return shown;
 }
 
+std::vector<std::string> TitlesShown() { return ShownTitles(); }
+
 HWND FindWindow(const std::string& title) {
     for (HWND hwnd : TopLevelWindows()) {
         if (Text(hwnd) == title) return hwnd;

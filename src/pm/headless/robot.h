@@ -25,6 +25,9 @@ std::vector<HWND> TopLevelWindows();
 HWND WaitForWindow(const std::string& title, int timeoutMs = kDefaultTimeoutMs);
 // Waits until no shown top-level window has this title.
 bool WaitForWindowGone(const std::string& title, int timeoutMs = kDefaultTimeoutMs);
+// The titles of top-level windows in the order they were shown, for proving
+// that a window never appeared.
+std::vector<std::string> TitlesShown();
 // The shown top-level window with this title, or 0.
 HWND FindWindow(const std::string& title);
 
