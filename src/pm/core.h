@@ -26,7 +26,8 @@
 namespace pm {
 
 // A top-level window's picture. Painters hold the mutex while they draw;
-// drivers and snapshots hold it while they read.
+// drivers and snapshots hold it while they read. It may be held while taking
+// LayerMutex(), never taken while LayerMutex() is held.
 struct Framebuffer {
     std::recursive_mutex mutex;
     gfx::Surface surface;
@@ -172,6 +173,11 @@ template <typename T>
 T* ControlStateOf(HWND hwnd) {
     return dynamic_cast<T*>(GetControlState(hwnd));
 }
+
+// The default handling of WM_SETWINDOWTEXT: stores the text and repaints. A
+// control that keeps its text its own way (an entry field's limit) calls it
+// with the text it keeps.
+BOOL StoreWindowText(HWND hwnd, const char* text);
 
 // Calls a window procedure on the owner thread; anything else is refused.
 MRESULT CallWindowProcUnlocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -40,7 +40,8 @@ HPS OpenSpace(HWND hwnd) {
     auto space = std::make_unique<PaintSpace>();
     space->hwnd = hwnd;
     int originX = 0, originYTop = 0, width = 1, height = 1;
-    gfx::Rect clip{0, 0, 1, 1};
+    int topWidth = 1, topHeight = 1;
+    gfx::Rect clip{0, 0, 0, 0};
     {
         LayerLock lock(LayerMutex());
         Window* w = hwnd == HWND_DESKTOP ? nullptr : FindWindowLocked(hwnd);
@@ -50,6 +51,8 @@ HPS OpenSpace(HWND hwnd) {
             if (!top->surface) top->surface = std::make_shared<Framebuffer>();
             space->framebuffer = top->surface;
             space->top = top->hwnd;
+            topWidth = std::max<LONG>(top->cx, 1);
+            topHeight = std::max<LONG>(top->cy, 1);
             // Window position inside its top-level window, from the top left.
             POINTL origin = ScreenOriginLocked(w);
             POINTL topOrigin = ScreenOriginLocked(top);
@@ -66,23 +69,24 @@ HPS OpenSpace(HWND hwnd) {
                 gfx::Rect pr{po.x - topOrigin.x, top->cy - (po.y - topOrigin.y) - p->cy, p->cx, p->cy};
                 clip = gfx::Intersect(clip, pr);
             }
-            space->framebufferLock = std::unique_lock(space->framebuffer->mutex);
-            gfx::Surface& surface = space->framebuffer->surface;
-            if (surface.Width() != top->cx || surface.Height() != top->cy) {
-                surface.Resize(std::max<LONG>(top->cx, 1), std::max<LONG>(top->cy, 1), theme::kDialogFace);
-            }
         } else {
             space->framebuffer = ScratchFramebuffer();
-            space->framebufferLock = std::unique_lock(space->framebuffer->mutex);
-            if (space->framebuffer->surface.Width() == 0) space->framebuffer->surface.Resize(1, 1);
             if (w) {
                 width = w->cx;
                 height = w->cy;
             }
-            clip = gfx::Rect{0, 0, 0, 0};
         }
     }
-    space->painter = std::make_unique<Painter>(space->framebuffer->surface, originX, originYTop, width, height, clip);
+    // The framebuffer is locked only after the layer's lock is released: the
+    // order is framebuffer first, then the layer (painters call the layer).
+    space->framebufferLock = std::unique_lock(space->framebuffer->mutex);
+    gfx::Surface& surface = space->framebuffer->surface;
+    if (space->top && (surface.Width() != topWidth || surface.Height() != topHeight)) {
+        surface.Resize(topWidth, topHeight, theme::kDialogFace);
+    } else if (!space->top && surface.Width() == 0) {
+        surface.Resize(1, 1);
+    }
+    space->painter = std::make_unique<Painter>(surface, originX, originYTop, width, height, clip);
     LayerLock lock(LayerMutex());
     HPS hps = nextSpace++;
     Spaces()[hps] = std::move(space);

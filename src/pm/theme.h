@@ -24,6 +24,7 @@ inline constexpr Rgb kDisabledText = 0x808080;
 inline constexpr Rgb kFieldBackground = 0xFFFFFF;
 inline constexpr Rgb kSelectionBackground = 0x000080;
 inline constexpr Rgb kSelectionText = 0xFFFFFF;
+inline constexpr Rgb kScrollTrack = 0xE4E4E4;  // the trough of a list box's scroll bar
 
 // Title bars.
 inline constexpr Rgb kActiveTitle = 0x000080;

@@ -1,0 +1,37 @@
+// One TCP connection to an LPD server, with a deadline on every wait.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "lpd/deadline.h"
+#include "lpd/result.h"
+#include "lpd/server_address.h"
+#include "lpd/unique_fd.h"
+
+namespace lpd {
+
+class Connection {
+ public:
+  // Resolves the host with any address family and connects to the first
+  // address that takes the connection, all within `timeout`. The source port is
+  // a reserved one (721 to 731) when the process may bind it, else an ordinary one.
+  static Result Open(const ServerAddress& server, std::chrono::seconds timeout, Connection& out);
+
+  // Sends every byte. Fails when the server takes nothing for `stall` or the
+  // connection breaks; `what` names the step for the message.
+  Result Send(std::string_view bytes, std::chrono::seconds stall, std::string_view what);
+
+  // Waits for one byte until the deadline.
+  Result ReceiveByte(const Deadline& deadline, std::string_view what, unsigned char& byte);
+
+  // Appends what the server sends to `text` until it closes the connection or
+  // `limit` bytes have come. TimedOut when the deadline passes first.
+  Result ReceiveUntilClosed(const Deadline& deadline, std::size_t limit, std::string& text);
+
+ private:
+  UniqueFd fd_;
+};
+
+}  // namespace lpd

@@ -1,0 +1,65 @@
+// Composing the control file and the names it carries.
+#include "lpd/control_file.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+namespace lpd {
+namespace {
+
+void AddLine(std::string& text, char command, std::string_view operand) {
+  text.push_back(command);
+  text.append(operand);
+  text.push_back('\n');
+}
+
+}  // namespace
+
+std::string CleanField(std::string_view text, std::size_t limit) {
+  std::string clean;
+  for (char c : text) {
+    if (clean.size() == limit) break;
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) continue;
+    clean.push_back(c);
+  }
+  return clean;
+}
+
+std::string ControlFileText(const ControlFile& control) {
+  std::string text;
+  AddLine(text, 'H', CleanField(control.host, kHostLimit));
+  AddLine(text, 'P', CleanField(control.user, kUserLimit));
+  AddLine(text, 'J', CleanField(control.job_name, kJobNameLimit));
+  AddLine(text, 'N', CleanField(control.source_name, kSourceNameLimit));
+  AddLine(text, control.formatted ? 'f' : 'l', control.data_file_name);
+  AddLine(text, 'U', control.data_file_name);
+  return text;
+}
+
+std::string LocalHostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  std::string host;
+  if (gethostname(name, sizeof name - 1) == 0) {
+    for (const char* c = name; *c != '\0' && host.size() < kHostLimit; ++c) {
+      if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-' || *c == '.') host.push_back(*c);
+    }
+  }
+  return host.empty() ? "localhost" : host;
+}
+
+std::string LocalUserName() {
+  std::string user;
+  if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_name != nullptr)
+    user = entry->pw_name;
+  else if (const char* name = std::getenv("USER"); name != nullptr)
+    user = name;
+  user = CleanField(user, kUserLimit);
+  return user.empty() ? std::to_string(geteuid()) : user;
+}
+
+}  // namespace lpd

@@ -1,0 +1,48 @@
+// LPRng's lpd, run by a test on loopback in a private mount namespace: it gets
+// its own configuration directory, printcap and lock file there, so nothing on
+// the machine changes. One queue, PRN1, with printing disabled, so that every
+// job stays in the spool directory as it arrived.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace lpd_test {
+
+class LprngServer {
+ public:
+  LprngServer() = default;
+  ~LprngServer();
+  LprngServer(const LprngServer&) = delete;
+  LprngServer& operator=(const LprngServer&) = delete;
+
+  // Starts lpd and waits until it listens. Returns false with `why_not` when
+  // it cannot run here (not root, no LPRng, no mount namespace): the test then skips.
+  // Throws when lpd starts but does not come up.
+  bool Start(std::string& why_not);
+
+  int port() const { return port_; }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  // The data file of job `number` once the server has filed the whole job.
+  std::optional<std::string> WaitForDataFile(int number, std::chrono::seconds limit) const;
+  // The number of data files in the spool.
+  int DataFileCount() const;
+  // What lpd wrote to its standard error.
+  std::string Log() const;
+
+ private:
+  void Stop();
+
+  TempDir dir_;
+  std::string spool_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace lpd_test
