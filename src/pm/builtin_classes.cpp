@@ -5,6 +5,10 @@
 namespace pm {
 
 void RegisterListBoxClassLocked();
+void RegisterHelpManagerLocked();
+void RegisterFrameClassLocked();
+void RegisterTitleBarClassLocked();
+void RegisterMenuClassLocked();
 
 // Each control registers its class in its own file.
 void RegisterBuiltinClasses() {
@@ -12,6 +16,10 @@ void RegisterBuiltinClasses() {
     RegisterButtonClassLocked();
     RegisterEntryFieldClassLocked();
     RegisterListBoxClassLocked();
+    RegisterFrameClassLocked();
+    RegisterTitleBarClassLocked();
+    RegisterMenuClassLocked();
+    RegisterHelpManagerLocked();
 }
 
 HWND ControlOwner(HWND control) {

@@ -199,6 +199,11 @@ void DeliverInput(InputEvent event);
 // The thread that opened the display (the program's main thread), or null.
 ThreadContext* DriverThreadLocked();
 
+// WinSetWindowPos without the failures that the robot injects: the layer's
+// own layout (a frame placing its controls) must not use up a failure meant
+// for the program's call.
+BOOL PlaceWindow(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
+
 // Focus and activation, under LayerMutex().
 HWND FocusLocked();
 HWND ActiveLocked();

@@ -5,6 +5,7 @@
 #include "pm/pm.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@ struct TopLevelInfo {
     std::string title;
     LONG x = 0, y = 0, cx = 0, cy = 0;  // screen coordinates, origin lower left
     bool dialog = false;                // dialog frame or message box: no task-bar entry
+    bool popup = false;                 // a menu's pull-down: no decoration, no task-bar entry, no focus
 };
 
 class DisplayDriver {
@@ -40,6 +42,13 @@ public:
     virtual void WindowHidden(HWND) {}
     virtual void WindowChanged(const TopLevelInfo&) {}
     virtual void WindowDestroyed(HWND) {}
+    // The frame's icon, 0xAARRGGBB rows from the top; the pixels stay valid
+    // while the window lives. May come before the window is shown.
+    virtual void WindowIcon(HWND, int /*width*/, int /*height*/, const std::uint32_t* /*argb*/) {}
+    // Iconifies the native window; false when the display cannot (the frame
+    // then hides itself). When the user brings it back, post WM_SYSCOMMAND
+    // SC_RESTORE to the window.
+    virtual bool Minimize(HWND) { return false; }
     // The top-level window's framebuffer holds a new picture.
     virtual void Present(HWND) {}
     virtual void Beep() {}

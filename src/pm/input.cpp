@@ -11,6 +11,18 @@ namespace {
 
 std::uint64_t delivered = 0;
 HWND captureWindow = 0;  // the window that took a button press, until release
+HWND explicitCapture = 0;  // WinSetCapture: takes every mouse event until released
+// The window under the last button press delivered, until its release is
+// delivered: events come in faster than the owner thread fetches them, so a
+// drag's moves must reach that thread before its capture is set.
+HWND pressedAtDelivery = 0;
+
+// The window that a mouse event at this point goes to.
+HWND MouseTargetLocked(const InputEvent& event) {
+    if (explicitCapture && !FindWindowLocked(explicitCapture)) explicitCapture = 0;
+    if (explicitCapture) return explicitCapture;
+    return captureWindow ? captureWindow : WindowFromScreenPointLocked(event.x, event.y);
+}
 
 bool AcceptsInputLocked(Window* w) {
     for (Window* p = w; p; p = FindWindowLocked(p->parent)) {
@@ -25,7 +37,14 @@ ThreadContext* TargetThreadLocked(const InputEvent& event) {
     if (event.kind == InputEvent::Kind::Char) {
         target = FocusLocked() ? FocusLocked() : ActiveLocked();
     } else {
-        target = captureWindow ? captureWindow : WindowFromScreenPointLocked(event.x, event.y);
+        target = MouseTargetLocked(event);
+        const bool press = event.kind == InputEvent::Kind::ButtonDown || event.kind == InputEvent::Kind::DoubleClick;
+        if (press) {
+            pressedAtDelivery = target;
+        } else if (pressedAtDelivery && FindWindowLocked(pressedAtDelivery) && !explicitCapture) {
+            target = pressedAtDelivery;
+        }
+        if (event.kind == InputEvent::Kind::ButtonUp) pressedAtDelivery = 0;
     }
     Window* w = FindWindowLocked(target);
     return w ? w->thread : nullptr;
@@ -88,7 +107,7 @@ bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& 
         return qmsg->msg != 0;
     }
 
-    HWND target = captureWindow ? captureWindow : WindowFromScreenPointLocked(event.x, event.y);
+    HWND target = MouseTargetLocked(event);
     Window* w = FindWindowLocked(target);
     if (!w || w->thread != &me) return false;
     if (!AcceptsInputLocked(w)) {
@@ -114,3 +133,25 @@ bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& 
 }
 
 }  // namespace pm
+
+using namespace pm;
+
+BOOL WinSetCapture(HWND, HWND hwnd) {
+    CritSecGate();
+    LayerLock lock(LayerMutex());
+    if (hwnd == 0 || hwnd == HWND_DESKTOP) {
+        explicitCapture = 0;
+        return TRUE;
+    }
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || w->destroying) return FALSE;
+    explicitCapture = hwnd;
+    return TRUE;
+}
+
+HWND WinQueryCapture(HWND) {
+    CritSecGate();
+    LayerLock lock(LayerMutex());
+    if (explicitCapture && !FindWindowLocked(explicitCapture)) explicitCapture = 0;
+    return explicitCapture;
+}

@@ -137,6 +137,8 @@ inline constexpr ULONG WM_CLOSE = 0x0029;
 inline constexpr ULONG WM_QUIT = 0x002A;
 inline constexpr ULONG WM_CONTROL = 0x0030;
 inline constexpr ULONG WM_INITDLG = 0x003B;
+// Sent to a frame whose controls changed (mp1 = the FCF_* of what changed): it lays them out anew.
+inline constexpr ULONG WM_UPDATEFRAME = 0x0042;
 inline constexpr ULONG WM_TRANSLATEACCEL = 0x004B;
 inline constexpr ULONG WM_MOUSEMOVE = 0x0070;
 inline constexpr ULONG WM_BUTTON1DOWN = 0x0071;
@@ -151,6 +153,7 @@ inline constexpr ULONG WM_USER = 0x1000;
 inline constexpr USHORT CMDSRC_PUSHBUTTON = 1;
 inline constexpr USHORT CMDSRC_MENU = 2;
 inline constexpr USHORT CMDSRC_OTHER = 0;
+inline constexpr USHORT CMDSRC_ACCELERATOR = 3;
 
 // Dialog ids.
 inline constexpr USHORT DID_OK = 1;
@@ -197,6 +200,9 @@ inline constexpr ULONG WS_CLIPCHILDREN = 0x20000000;
 inline constexpr ULONG WS_CLIPSIBLINGS = 0x10000000;
 inline constexpr ULONG WS_GROUP = 0x00010000;
 inline constexpr ULONG WS_TABSTOP = 0x00020000;
+// A frame's own state bits.
+inline constexpr ULONG WS_MINIMIZED = 0x01000000;
+inline constexpr ULONG WS_MAXIMIZED = 0x00800000;
 
 inline constexpr ULONG CS_MOVENOTIFY = 0x00000001;
 inline constexpr ULONG CS_SIZEREDRAW = 0x00000004;
@@ -220,6 +226,16 @@ inline constexpr ULONG FCF_SHELLPOSITION = 0x00000400;
 inline constexpr ULONG FCF_TASKLIST = 0x00000800;
 inline constexpr ULONG FCF_ICON = 0x00004000;
 
+// Creation data of a WC_FRAME window (pCtlData of WinCreateWindow): the frame
+// builds the controls that flCreateFlags name, its menu and icon from
+// idResources of module hmodResources.
+struct FRAMECDATA {
+    USHORT cb;
+    ULONG flCreateFlags;
+    HMODULE hmodResources;
+    USHORT idResources;
+};
+
 // Frame control ids.
 inline constexpr USHORT FID_SYSMENU = 0x8002;
 inline constexpr USHORT FID_TITLEBAR = 0x8003;
@@ -237,6 +253,8 @@ inline constexpr USHORT SC_RESTORE = 0x8008;
 inline constexpr USHORT SC_HELPKEYS = 0x8012;
 inline constexpr USHORT SC_HELPINDEX = 0x8013;
 inline constexpr USHORT SC_HELPEXTENDED = 0x8014;
+// The system menu box's own item, which holds the system menu's pull-down.
+inline constexpr USHORT SC_SYSMENU = 0x8007;
 
 // ---- Window classes of the layer --------------------------------------------
 // Class names of the layer's controls ("#n" names, as the platform had them).
@@ -326,7 +344,10 @@ inline constexpr USHORT LN_SCROLL = 4;
 inline constexpr USHORT LN_ENTER = 5;
 
 // Menu styles, attributes and messages.
+inline constexpr ULONG MS_ACTIONBAR = 0x0001;  // window style: items side by side (a menu bar)
 inline constexpr USHORT MIS_TEXT = 0x0001;
+// A picture instead of text; MENUITEM.hItem names it (MENUGLYPH_*).
+inline constexpr USHORT MIS_BITMAP = 0x0002;
 inline constexpr USHORT MIS_SUBMENU = 0x0010;
 inline constexpr USHORT MIS_SEPARATOR = 0x0004;
 inline constexpr USHORT MIS_SYSCOMMAND = 0x0040;
@@ -347,6 +368,26 @@ inline constexpr ULONG MM_SETITEMATTR = 0x0192;
 inline constexpr ULONG MM_ITEMIDFROMPOSITION = 0x0190;
 // mp1 = (id, search submenus), mp2 = RECTL* filled in the menu window's coordinates.
 inline constexpr ULONG MM_QUERYITEMRECT = 0x0194;
+// Menu bars only. mp1 TRUE: open the first item's pull-down at once; FALSE:
+// only highlight it, for the keyboard. Takes the focus until the menu ends.
+inline constexpr ULONG MM_STARTMENUMODE = 0x0185;
+// Closes every pull-down of the bar and gives the focus back.
+inline constexpr ULONG MM_ENDMENUMODE = 0x0186;
+// mp1 = (0, search submenus): the id of the highlighted item, following the
+// pull-downs that are open when searching submenus; MIT_NONE when none.
+inline constexpr ULONG MM_QUERYSELITEMID = 0x0187;
+inline constexpr SHORT MIT_END = -1;
+inline constexpr SHORT MIT_NONE = -1;
+inline constexpr SHORT MIT_ERROR = -1;
+// Pictures of MIS_BITMAP items.
+inline constexpr ULONG MENUGLYPH_SYSMENU = 1;   // the system menu box (the frame's icon when it has one)
+inline constexpr ULONG MENUGLYPH_MINIMIZE = 2;
+inline constexpr ULONG MENUGLYPH_MAXIMIZE = 3;
+inline constexpr ULONG MENUGLYPH_RESTORE = 4;
+
+// Title bar: mp1 TRUE draws it as the active window's.
+inline constexpr ULONG TBM_SETHILITE = 0x01E3;
+inline constexpr ULONG TBM_QUERYHILITE = 0x01E4;
 
 // ---- Message boxes ------------------------------------------------------------
 inline constexpr ULONG MB_OK = 0x0000;
@@ -478,6 +519,19 @@ HWND WinWindowFromID(HWND hwndParent, USHORT id);
 HWND WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw);
 HWND WinSetOwner(HWND hwnd, HWND hwndNewOwner);
 BOOL WinIsChild(HWND hwnd, HWND hwndParent);
+
+// Mouse capture: every mouse message goes to hwnd, in its coordinates, until
+// released with 0.
+BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
+HWND WinQueryCapture(HWND hwndDesktop);
+
+// Creates the menu bar of template idMenu as the frame's FID_MENU; 0 when the
+// template is missing or a window cannot be made.
+HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, USHORT idMenu);
+// fClient TRUE: turns the frame rectangle *prcl into its client's rectangle;
+// FALSE: a client rectangle into the frame's. Both in the frame's parent's
+// coordinates, by the frame's controls and borders.
+BOOL WinCalcFrameRect(HWND hwndFrame, RECTL* prcl, BOOL fClient);
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
 // Copies at most cchBufferMax - 1 characters and a NUL; returns their count.

@@ -31,6 +31,7 @@ TopLevelInfo TopLevelInfoLocked(const Window* w) {
     info.cy = w->cy;
     if (Window* owner = TopLevelLocked(FindWindowLocked(w->owner))) info.owner = owner->hwnd;
     info.dialog = (w->style & FS_DLGBORDER) != 0;
+    info.popup = w->className == WC_MENU;
     return info;
 }
 
@@ -40,9 +41,6 @@ using namespace pm;
 
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
     CritSecGate();
-    LONG oldCx = 0, oldCy = 0;
-    bool sized = false, topLevel = false, wasShowing = false, nowShowing = false;
-    TopLevelInfo info;
     {
         LayerLock lock(LayerMutex());
         Window* w = FindWindowLocked(hwnd);
@@ -51,6 +49,18 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
             --failPositions;
             return FALSE;
         }
+    }
+    return PlaceWindow(hwnd, hwndInsertBehind, x, y, cx, cy, fl);
+}
+
+BOOL pm::PlaceWindow(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+    LONG oldCx = 0, oldCy = 0;
+    bool sized = false, topLevel = false, wasShowing = false, nowShowing = false;
+    TopLevelInfo info;
+    {
+        LayerLock lock(LayerMutex());
+        Window* w = FindWindowLocked(hwnd);
+        if (!w || w->destroying) return FALSE;
         topLevel = w->parent == HWND_DESKTOP;
         wasShowing = IsShowingLocked(w);
         Window* parent = FindWindowLocked(w->parent);
