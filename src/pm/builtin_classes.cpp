@@ -1,6 +1,7 @@
 // The layer's own window classes, registered when the display opens, and the
 // few things the controls share.
 #include "pm/controls.h"
+#include "pm/dialog.h"
 
 namespace pm {
 
@@ -20,6 +21,8 @@ void RegisterBuiltinClasses() {
     RegisterTitleBarClassLocked();
     RegisterMenuClassLocked();
     RegisterHelpManagerLocked();
+    RegisterDialogFrameClassLocked();
+    RegisterMessageBoxClassesLocked();
 }
 
 HWND ControlOwner(HWND control) {

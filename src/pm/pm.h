@@ -158,6 +158,8 @@ inline constexpr USHORT CMDSRC_ACCELERATOR = 3;
 // Dialog ids.
 inline constexpr USHORT DID_OK = 1;
 inline constexpr USHORT DID_CANCEL = 2;
+// WinDlgBox and WinProcessDlg when the dialog cannot be made.
+inline constexpr USHORT DID_ERROR = 0xFFFF;
 
 // ---- Keyboard ---------------------------------------------------------------
 // WM_CHAR: mp1 low word flags, mp2 low word character, high word virtual key.

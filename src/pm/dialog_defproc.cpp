@@ -1,0 +1,159 @@
+// The dialog manager's default processing: moving along the tab stops, the
+// default push button, Esc, closing, and help.
+#include "kernel/dos.h"
+#include "pm/dialog.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pm {
+
+namespace {
+
+constexpr ULONG kButtonKindMask = 0x000F;
+
+bool TakesTabLocked(const Window* c) {
+    return c && !c->destroying && (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED);
+}
+
+bool IsPushButtonLocked(const Window* c) {
+    return c && c->className == WC_BUTTON && (c->style & kButtonKindMask) == BS_PUSHBUTTON;
+}
+
+// The dialog's control that holds the focus itself or through a window of
+// its own (an entry field inside a larger control); 0 when none does.
+HWND FocusItemLocked(HWND dialog) {
+    for (Window* w = FindWindowLocked(FocusLocked()); w; w = FindWindowLocked(w->parent)) {
+        if (w->parent == dialog) return w->hwnd;
+        if (w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT) break;
+    }
+    return 0;
+}
+
+// Tab and Shift+Tab: the next (or previous) enabled tab stop in template
+// order, wrapping at either end.
+void MoveAlongTabStops(HWND dialog, bool forward) {
+    HWND target = 0;
+    {
+        LayerLock lock(LayerMutex());
+        DialogState* state = DialogStateLocked(FindWindowLocked(dialog));
+        if (!state || state->items.empty()) return;
+        std::vector<HWND> order = state->items;
+        if (!forward) std::reverse(order.begin(), order.end());
+        auto at = std::find(order.begin(), order.end(), FocusItemLocked(dialog));
+        size_t start = at == order.end() ? order.size() - 1 : static_cast<size_t>(at - order.begin());
+        for (size_t step = 1; step <= order.size(); ++step) {
+            HWND candidate = order[(start + step) % order.size()];
+            if (TakesTabLocked(FindWindowLocked(candidate))) {
+                target = candidate;
+                break;
+            }
+        }
+    }
+    if (target) WinSetFocus(HWND_DESKTOP, target);
+}
+
+// Enter: the push button that has the focus, else the default push button.
+void PressDefaultButton(HWND dialog) {
+    HWND button = 0;
+    {
+        LayerLock lock(LayerMutex());
+        DialogState* state = DialogStateLocked(FindWindowLocked(dialog));
+        if (!state) return;
+        Window* focus = FindWindowLocked(FocusItemLocked(dialog));
+        if (IsPushButtonLocked(focus) && !(focus->style & WS_DISABLED)) {
+            button = focus->hwnd;
+        } else {
+            for (HWND item : state->items) {
+                Window* c = FindWindowLocked(item);
+                if (IsPushButtonLocked(c) && (c->style & BS_DEFAULT) && !c->destroying) {
+                    if (!(c->style & WS_DISABLED)) button = item;
+                    break;
+                }
+            }
+        }
+    }
+    if (button) WinSendMsg(button, BM_CLICK, MPFROMSHORT(FALSE), nullptr);
+}
+
+// Keys that no control took: true when the dialog used the key.
+bool HandleDialogKey(HWND dialog, USHORT flags, USHORT virtualKey) {
+    if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return false;
+    switch (virtualKey) {
+        case VK_TAB:
+            MoveAlongTabStops(dialog, !(flags & KC_SHIFT));
+            return true;
+        case VK_BACKTAB:
+            MoveAlongTabStops(dialog, false);
+            return true;
+        case VK_NEWLINE:
+        case VK_ENTER:
+            PressDefaultButton(dialog);
+            return true;
+        case VK_ESC:
+            WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// F1 becomes a help request and Alt+F4 the system menu's Close, before the
+// key reaches the focus window.
+void TranslateDialogAccelerator(HWND dialog, QMSG* qmsg) {
+    if (!qmsg || qmsg->msg != WM_CHAR) return;
+    USHORT flags = SHORT1FROMMP(qmsg->mp1);
+    USHORT virtualKey = SHORT2FROMMP(qmsg->mp2);
+    if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return;
+    if (virtualKey == VK_F1 && !(flags & (KC_ALT | KC_CTRL | KC_SHIFT))) {
+        *qmsg = QMSG{dialog, WM_HELP, MPFROMSHORT(0), MPFROM2SHORT(CMDSRC_OTHER, FALSE), qmsg->time, qmsg->ptl};
+    } else if (virtualKey == VK_F4 && (flags & KC_ALT)) {
+        *qmsg = QMSG{dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE), qmsg->time,
+                     qmsg->ptl};
+    }
+}
+
+PFNWP ClassProcedure(HWND hwnd) {
+    LayerLock lock(LayerMutex());
+    Window* w = FindWindowLocked(hwnd);
+    const WindowClass* cls = w ? FindClassLocked(w->className) : nullptr;
+    return cls ? cls->proc : nullptr;
+}
+
+}  // namespace
+
+}  // namespace pm
+
+using namespace pm;
+
+MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    CritSecGate();
+    switch (msg) {
+        case WM_INITDLG:
+            return MRFROMLONG(FALSE);
+        case WM_CHAR:
+            // The keys that reach the dialog are those its controls left
+            // alone; they go no further than the dialog.
+            return MRFROMLONG(HandleDialogKey(hwndDlg, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2)) ? TRUE : FALSE);
+        case WM_TRANSLATEACCEL:
+            TranslateDialogAccelerator(hwndDlg, static_cast<QMSG*>(PVOIDFROMMP(mp1)));
+            return MRFROMLONG(FALSE);
+        case WM_CLOSE:
+            // Closing a dialog ends it as its Cancel button would.
+            WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            return nullptr;
+        case WM_COMMAND:
+            WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
+            return nullptr;
+        case WM_HELP:
+            if (Hooks().helpKey) Hooks().helpKey(hwndDlg);
+            return nullptr;
+        case WM_CONTROL:
+            return nullptr;
+        default:
+            break;
+    }
+    PFNWP frameProc = ClassProcedure(hwndDlg);
+    if (frameProc && frameProc != WinDefDlgProc) return frameProc(hwndDlg, msg, mp1, mp2);
+    return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
+}
