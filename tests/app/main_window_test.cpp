@@ -155,6 +155,7 @@ TEST_F(MainWindowTest, AboutStaysOnTheScreenOverAWindowAtItsEdges) {
                     WinQueryWindowPos(about, &swp);
                     USER_EXPECT(swp.x + swp.cx == screenWidth);
                     USER_EXPECT(swp.y == 0);
+                    USER_EXPECT(robot::SavePng(about, std::string(VANTREL_BIN_DIR) + "/../tests/about.png"));
                     robot::Key(VK_ESC);
                     USER_EXPECT(robot::FindWindow("Vantrel 0.1") == about);
                     robot::Key(VK_NEWLINE);

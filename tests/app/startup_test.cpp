@@ -27,6 +27,7 @@ TEST_F(StartupTest, LogoTimeZeroGoesStraightToTheMainWindowAndAnExitGivesOne) {
                     USER_EXPECT(std::string(entries[0].control.szSwtitle) == "Vantrel 0.11");
                     USER_EXPECT(entries[0].control.hwnd == frame);
                     USER_EXPECT(robot::MenuItemAttributes(frame, IDM_QUERYPRINTER) & MIA_DISABLED);
+                    USER_EXPECT(robot::SavePng(frame, std::string(VANTREL_BIN_DIR) + "/../tests/main_window.png"));
                     Exit(frame);
                 }),
                 ::testing::ExitedWithCode(1), "");
@@ -80,10 +81,11 @@ TEST_F(StartupTest, WithoutAHelpLibraryTheUserIsToldOnceAndHelpDoesNothing) {
                     robot::AnswerMessageBox(box, MBID_OK);
                     HWND frame = WaitForMainWindow();
                     USER_EXPECT(AppState.hwndHelpInstance == 0);
-                    int shown = static_cast<int>(robot::TitlesShown().size());
+                    // No help window appears (the help window is titled "VANTREL").
+                    int shown = CountOf(robot::TitlesShown(), "VANTREL");
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_HELPFORHELP));
                     robot::Key(VK_F1);
-                    USER_EXPECT(static_cast<int>(robot::TitlesShown().size()) == shown);
+                    USER_EXPECT(CountOf(robot::TitlesShown(), "VANTREL") == shown);
                     USER_EXPECT(robot::MessageBoxes().empty());
                     Exit(frame);
                 }),
@@ -116,9 +118,9 @@ TEST_F(StartupTest, AHelpManagerOutOfMemoryTurnsHelpOff) {
                     USER_EXPECT(robot::MessageBoxCaption(box) == "Help Error");
                     robot::AnswerMessageBox(box, MBID_OK);
                     USER_EXPECT(robot::WaitUntil([] { return AppState.hwndHelpInstance == 0; }));
-                    int shown = static_cast<int>(robot::TitlesShown().size());
+                    int shown = CountOf(robot::TitlesShown(), "VANTREL");
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_HELPFORHELP));
-                    USER_EXPECT(static_cast<int>(robot::TitlesShown().size()) == shown);
+                    USER_EXPECT(CountOf(robot::TitlesShown(), "VANTREL") == shown);
                     Exit(frame);
                 }),
                 ::testing::ExitedWithCode(1), "");
