@@ -141,6 +141,36 @@ TEST_F(MainWindowTest, SaveWritesTheCurrentFileWithoutAsking) {
     EXPECT_EQ(stat(file.c_str(), &info), 0);
 }
 
+// The commands dispatched to the client from its queue, in order.
+std::vector<USHORT> CommandsPosted() {
+    std::vector<USHORT> commands;
+    for (const QMSG& m : robot::MessagesRecorded()) {
+        if (m.msg == WM_COMMAND) commands.push_back(SHORT1FROMMP(m.mp1));
+    }
+    return commands;
+}
+
+// Without a current file Save works as Save as; without a file to print (or
+// one whose name begins with a blank) Print first asks for the file.
+TEST_F(MainWindowTest, SaveWithoutAFileIsSaveAsAndPrintWithoutAFileSelectsOne) {
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    robot::RecordMessages(AppState.hwndClient);
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_SAVE));
+                    std::strcpy(FetchPrintFileSpec()->szDirectory, "/tmp");
+                    std::strcpy(FetchPrintFileSpec()->szFileName, " a.txt");
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
+                    // The menu's commands reach the client through its frame;
+                    // what the client posts itself comes straight to it.
+                    std::vector<USHORT> expected{IDM_SAVEAS, IDM_SELECTFILE};
+                    USER_EXPECT(CommandsPosted() == expected);
+                    USER_EXPECT(!WinIsWindow(AppState.hab, AppState.hwndPrintObject));
+                    USER_EXPECT(robot::MessageBoxes().empty());
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
 // A dialog over a main window near the screen's right and lower edges is
 // kept on the screen; Esc leaves it open, Enter closes it.
 TEST_F(MainWindowTest, AboutStaysOnTheScreenOverAWindowAtItsEdges) {

@@ -279,6 +279,9 @@ bool AnswerMessageBox(HWND box, USHORT mbid) {
 
 void AnswerMessageBoxesWith(USHORT mbid) { SetUnattendedMessageBoxAnswer(mbid); }
 
+void RecordMessages(HWND hwnd) { RecordDispatchedMessages(hwnd); }
+std::vector<QMSG> MessagesRecorded() { return DispatchedMessages(); }
+
 bool SavePng(HWND hwnd, const std::string& path) {
     WaitIdle();
     std::shared_ptr<Framebuffer> framebuffer;
