@@ -13,6 +13,23 @@ constexpr ULONG LOGO_TIMER = 10;
 // The setting's value -1, also when it is missing: no timer, the logo stays.
 constexpr SHORT LOGO_STAYS = -1;
 
+// What both dialogs do alike: Enter leaves with 1, closing with 0, and any
+// other command (Esc's DID_CANCEL among them) is ignored.
+MRESULT CommonMessage(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
+    switch (message) {
+        case WM_COMMAND:
+            if (SHORT1FROMMP(mp1) == IDC_ENTER) WinDismissDlg(hwnd, 1);
+            return nullptr;
+        case WM_CLOSE:
+            WinDismissDlg(hwnd, 0);
+            return nullptr;
+        case WM_CONTROL:
+            return nullptr;
+        default:
+            return WinDefDlgProc(hwnd, message, mp1, mp2);
+    }
+}
+
 }  // namespace
 
 MRESULT INITIALMSGPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
@@ -32,16 +49,8 @@ MRESULT INITIALMSGPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
             WinStopTimer(AppState.hab, hwnd, LOGO_TIMER);
             WinDismissDlg(hwnd, 1);
             return nullptr;
-        case WM_COMMAND:
-            if (SHORT1FROMMP(mp1) == IDC_ENTER) WinDismissDlg(hwnd, 1);
-            return nullptr;
-        case WM_CLOSE:
-            WinDismissDlg(hwnd, 0);
-            return nullptr;
-        case WM_CONTROL:
-            return nullptr;
         default:
-            return WinDefDlgProc(hwnd, message, mp1, mp2);
+            return CommonMessage(hwnd, message, mp1, mp2);
     }
 }
 
@@ -50,15 +59,7 @@ MRESULT QELABOUTMSGPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
         case WM_INITDLG:
             PositionDialog(hwnd, HWNDFROMMP(mp2));
             return nullptr;
-        case WM_COMMAND:
-            if (SHORT1FROMMP(mp1) == IDC_ENTER) WinDismissDlg(hwnd, 1);
-            return nullptr;
-        case WM_CLOSE:
-            WinDismissDlg(hwnd, 0);
-            return nullptr;
-        case WM_CONTROL:
-            return nullptr;
         default:
-            return WinDefDlgProc(hwnd, message, mp1, mp2);
+            return CommonMessage(hwnd, message, mp1, mp2);
     }
 }
