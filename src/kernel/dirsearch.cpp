@@ -56,25 +56,12 @@ bool IsDotEntry(std::string_view name)
     return name == "." || name == "..";
 }
 
-APIRET ErrorOfOpenDirectory(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return ERROR_ACCESS_DENIED;
-    case ENAMETOOLONG:
-        return ERROR_FILENAME_EXCED_RANGE;
-    default:
-        return ERROR_PATH_NOT_FOUND;
-    }
-}
-
 // "." and ".." come first in a sub-directory; a drive's root has neither, so
 // an empty root yields nothing at all.
 APIRET ReadMatchingNames(const ResolvedPath& directory, std::string_view pattern, std::vector<std::string>& names)
 {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.path.c_str()), closedir);
-    if (!dir) return ErrorOfOpenDirectory(errno);
+    if (!dir) return ErrorOfDirectoryAccess(errno);
     if (!directory.isDriveRoot) {
         for (const char* dot : {".", ".."}) {
             if (NameMatchesPattern(dot, pattern)) names.emplace_back(dot);

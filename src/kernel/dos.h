@@ -4,6 +4,7 @@
 
 #include "kernel/basetypes.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,11 @@ APIRET DosFindFirst(const char* pszFileSpec, USHORT* phdir, USHORT usAttribute, 
                     USHORT cbBuf, USHORT* pcSearch, ULONG ulReserved);
 APIRET DosFindNext(USHORT hdir, FILEFINDBUF* pfindbuf, USHORT cbBuf, USHORT* pcSearch);
 APIRET DosFindClose(USHORT hdir);
+
+// ---- Files ------------------------------------------------------------------
+// Writes the stream's buffers and makes the system put the file's data on
+// the disk, so that a file renamed into place afterwards is whole.
+APIRET DosBufReset(std::FILE* file);
 
 // ---- Command processor ------------------------------------------------------
 // The exact command-line text and, beside it, the same pieces as an argument

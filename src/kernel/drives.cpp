@@ -121,19 +121,6 @@ APIRET ResolveLocked(const DriveTable& table, std::string_view name, ResolvedPat
     return NO_ERROR;
 }
 
-APIRET ErrorOfDirectoryAccess(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return ERROR_ACCESS_DENIED;
-    case ENAMETOOLONG:
-        return ERROR_FILENAME_EXCED_RANGE;
-    default:
-        return ERROR_PATH_NOT_FOUND;
-    }
-}
-
 }  // namespace
 
 APIRET ResolveOnDrives(std::string_view name, ResolvedPath& resolved)

@@ -1,5 +1,9 @@
-// Lexical handling of native paths.
+// Native paths: their lexical handling, and the platform's errors for them.
 #include "kernel/path_names.h"
+
+#include "kernel/dos.h"
+
+#include <cerrno>
 
 #include <climits>
 #include <vector>
@@ -61,4 +65,17 @@ bool PathTooLong(std::string_view path)
         pos = slash + 1;
     }
     return false;
+}
+
+APIRET ErrorOfDirectoryAccess(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return ERROR_ACCESS_DENIED;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    default:
+        return ERROR_PATH_NOT_FOUND;
+    }
 }

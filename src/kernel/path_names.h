@@ -2,6 +2,8 @@
 // directory search. Nothing here touches the file system.
 #pragma once
 
+#include "kernel/basetypes.h"
+
 #include <string>
 #include <string_view>
 
@@ -23,3 +25,7 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 // True when the file system would refuse the path as too long: the whole
 // path reaches PATH_MAX or one of its names exceeds NAME_MAX.
 bool PathTooLong(std::string_view path);
+
+// The platform's error for a directory that the system would not open or
+// enter, from the system's errno.
+APIRET ErrorOfDirectoryAccess(int error);

@@ -2,6 +2,7 @@
 #include "kernel/dos.h"
 #include "pm/core.h"
 #include "pm/driver.h"
+#include "pm/testing_hooks.h"
 
 #include <algorithm>
 
@@ -261,6 +262,7 @@ BOOL WinPeekMsg(HAB hab, QMSG* pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULO
 MRESULT WinDispatchMsg(HAB, const QMSG* pqmsg) {
     CritSecGate();
     if (!pqmsg || !pqmsg->hwnd) return nullptr;
+    NoteDispatched(*pqmsg);
     MRESULT result = CallWindowProcUnlocked(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
     if (pqmsg->msg == WM_PAINT) {
         // A window that did not paint is still taken as painted, so WM_PAINT

@@ -13,6 +13,8 @@ std::atomic<USHORT> unattendedAnswer{0};
 std::atomic<ULONG> helpFailure{0};
 std::atomic<ULONG> helpDisplayFailure{0};
 std::mutex shownMutex;
+std::atomic<HWND> recorded{0};
+std::vector<QMSG> dispatched;  // under shownMutex
 std::vector<std::string> shownTitles;
 }  // namespace
 
@@ -26,6 +28,23 @@ ULONG TakeHelpDisplayFailure() { return helpDisplayFailure.exchange(0); }
 void RecordShownTitle(const std::string& title) {
     std::lock_guard lock(shownMutex);
     shownTitles.push_back(title);
+}
+
+void RecordDispatchedMessages(HWND hwnd) {
+    std::lock_guard lock(shownMutex);
+    dispatched.clear();
+    recorded = hwnd;
+}
+
+std::vector<QMSG> DispatchedMessages() {
+    std::lock_guard lock(shownMutex);
+    return dispatched;
+}
+
+void NoteDispatched(const QMSG& qmsg) {
+    if (qmsg.hwnd == 0 || qmsg.hwnd != recorded) return;
+    std::lock_guard lock(shownMutex);
+    dispatched.push_back(qmsg);
 }
 
 std::vector<std::string> ShownTitles() {

@@ -31,6 +31,13 @@ ULONG TakeHelpDisplayFailure();
 // The titles of top-level windows as each was first shown, in order.
 std::vector<std::string> ShownTitles();
 
+// Records every message that WinDispatchMsg hands to this window from now
+// on (posted messages and input), for message-sequence checks; 0 stops.
+void RecordDispatchedMessages(HWND hwnd);
+std::vector<QMSG> DispatchedMessages();
+// Called by WinDispatchMsg.
+void NoteDispatched(const QMSG& qmsg);
+
 // Beeps rung so far (all, and WA_ERROR only).
 int BeepCount();
 int ErrorBeepCount();

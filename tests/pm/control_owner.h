@@ -65,7 +65,7 @@ public:
     explicit OwnerWindow(Build build, Reaction reaction = {}) {
         Current() = this;
         reaction_ = std::move(reaction);
-        program_ = std::make_unique<ProgramThread>([this, build = std::move(build)] {
+        program_ = std::make_unique<ProgramThread>([build = std::move(build)] {
             HAB hab = StartHeadless();
             WinRegisterClass(hab, "TestOwner", OwnerProc, 0, 0);
             HWND owner = WinCreateWindow(HWND_DESKTOP, "TestOwner", kOwnerTitle, 0, 100, 100, 420, 240, 0, HWND_TOP,

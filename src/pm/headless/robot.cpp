@@ -194,7 +194,9 @@ bool ClickMenuItem(HWND frame, USHORT id) {
     HWND bar = WinWindowFromID(frame, FID_MENU);
     std::vector<std::pair<HWND, USHORT>> path;
     if (!bar || !FindMenuPath(bar, id, path)) return false;
-    for (auto& [menu, itemId] : path) {
+    for (const auto& step : path) {
+        HWND menu = step.first;
+        USHORT itemId = step.second;
         RECTL r{};
         if (!WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(itemId, FALSE), MPFROMP(&r))) return false;
         if (!WaitUntil([&] { return IsVisible(menu); }, 2000)) return false;
@@ -276,6 +278,9 @@ bool AnswerMessageBox(HWND box, USHORT mbid) {
 }
 
 void AnswerMessageBoxesWith(USHORT mbid) { SetUnattendedMessageBoxAnswer(mbid); }
+
+void RecordMessages(HWND hwnd) { RecordDispatchedMessages(hwnd); }
+std::vector<QMSG> MessagesRecorded() { return DispatchedMessages(); }
 
 bool SavePng(HWND hwnd, const std::string& path) {
     WaitIdle();

@@ -73,6 +73,11 @@ bool AnswerMessageBox(HWND box, USHORT mbid);
 // Answers every message box at once with `mbid` without showing it; 0 stops.
 void AnswerMessageBoxesWith(USHORT mbid);
 
+// The messages the program's message loop handed to this window from now on
+// (what was posted to it, and input), in order.
+void RecordMessages(HWND hwnd);
+std::vector<QMSG> MessagesRecorded();
+
 // Saves the top-level window's picture as a PNG file.
 bool SavePng(HWND hwnd, const std::string& path);
 

@@ -1,0 +1,11 @@
+// Vantrel: prints files on remote printers through their LPD servers.
+#include "app/vantrel_main.h"
+#include "kernel/dos.h"
+#include "pm/resource.h"
+#include "resources/vantrel_resources.h"
+
+int main() {
+    pm::UseProgramResources(&VantrelResources());
+    // The process ends here whatever its workers do; they are not waited for.
+    DosExit(EXIT_PROCESS, static_cast<USHORT>(VantrelMain()));
+}

@@ -1,0 +1,15 @@
+// The Retry/Cancel box that dialogs show for a problem the user can correct.
+#include "config/retry_cancel_box.h"
+
+#include "app/app_state.h"
+
+USHORT AskRetryOrCancel(HWND dialog, PCSZ text, USHORT fieldId) {
+    USHORT answer =
+        WinMessageBox(HWND_DESKTOP, dialog, text, AppState.szClassName, 0, MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+    if (answer == MBID_CANCEL) {
+        WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID());
+    } else {
+        WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, fieldId));
+    }
+    return answer;
+}

@@ -1,0 +1,109 @@
+// Finding, adding, changing and deleting entries of a name table, and
+// listing them in a dialog's list box.
+#include "lists/name_table.h"
+
+#include "app/app_state.h"
+#include "config/retry_cancel_box.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+CHAR ToLower(CHAR c) { return c >= 'A' && c <= 'Z' ? static_cast<CHAR>(c - 'A' + 'a') : c; }
+
+bool NamePartMatches(const CHAR* entry, PCSZ name, size_t nameLength) {
+    const CHAR* blank = std::strchr(entry, ' ');
+    if (blank == nullptr || static_cast<size_t>(blank - entry) != nameLength) return false;
+    for (size_t i = 0; i < nameLength; ++i) {
+        if (ToLower(entry[i]) != ToLower(name[i])) return false;
+    }
+    return true;
+}
+
+void WriteEntry(CHAR* entry, PCSZ name, PCSZ description) {
+    std::snprintf(entry, ENTRY_LENGTH + 1, "%.*s %.*s", NAME_LENGTH, name, DESCRIPTION_LENGTH, description);
+}
+
+}  // namespace
+
+NameListCounts FillNameList(HWND dialog, USHORT listBoxId, const NameTable* table, PCSZ message, SHORT mode) {
+    NameListCounts counts = {NO_SLOT, NO_SLOT, 0};
+    for (SHORT slot = 0; slot < NAME_TABLE_SLOTS; ++slot) {
+        const CHAR* entry = table->Entry[slot];
+        if (entry[0] == '\0') {
+            if (counts.firstFreeSlot == NO_SLOT) counts.firstFreeSlot = slot;
+            continue;
+        }
+        // The slot order is what the file keeps; the list shows entries sorted.
+        WinSendDlgItemMsg(dialog, listBoxId, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_SORTASCENDING)),
+                          MPFROMP(entry));
+        ++counts.usedSlots;
+        counts.lastUsedSlot = slot;
+    }
+    bool refused = (mode == REFUSE_FULL_TABLE && counts.firstFreeSlot == NO_SLOT) ||
+                   (mode == REFUSE_EMPTY_TABLE && counts.usedSlots == 0);
+    if (refused) {
+        WinMessageBox(HWND_DESKTOP, dialog, message, AppState.szClassName, 0, MB_OK | MB_ICONEXCLAMATION);
+        WinDismissDlg(dialog, 0);
+    }
+    return counts;
+}
+
+SHORT FindNameEntry(const NameTable* table, PCSZ name) {
+    size_t nameLength = std::strlen(name);
+    for (SHORT slot = 0; slot < NAME_TABLE_SLOTS; ++slot) {
+        if (table->Entry[slot][0] != '\0' && NamePartMatches(table->Entry[slot], name, nameLength)) return slot;
+    }
+    return NO_ENTRY;
+}
+
+SHORT AddNameEntry(HWND dialog, USHORT fieldId, SHORT slot, NameTable* table, PCSZ name, PCSZ description,
+                   PCSZ message) {
+    if (FindNameEntry(table, name) != NO_ENTRY) {
+        AskRetryOrCancel(dialog, message, fieldId);
+        return 0;
+    }
+    WriteEntry(table->Entry[slot], name, description);
+    AppState.ConfigModified = 1;
+    return 1;
+}
+
+SHORT ChangeNameEntry(HWND dialog, USHORT fieldId, SHORT slot, NameTable* table, PCSZ name, PCSZ description,
+                      PCSZ message) {
+    if (slot == NO_SLOT) {
+        slot = FindNameEntry(table, name);
+        if (slot == NO_ENTRY) {
+            AskRetryOrCancel(dialog, message, fieldId);
+            return NO_SLOT;
+        }
+    }
+    WriteEntry(table->Entry[slot], name, description);
+    AppState.ConfigModified = 1;
+    return slot;
+}
+
+SHORT DeleteNameEntry(HWND dialog, USHORT fieldId, SHORT lastUsedSlot, NameTable* table, PCSZ name, PCSZ message) {
+    SHORT slot = FindNameEntry(table, name);
+    if (slot == NO_ENTRY) {
+        AskRetryOrCancel(dialog, message, fieldId);
+        return 0;
+    }
+    // Moving the last entry into the gap keeps a gap-free table gap-free.
+    if (slot != lastUsedSlot) std::memcpy(table->Entry[slot], table->Entry[lastUsedSlot], ENTRY_LENGTH + 1);
+    std::memset(table->Entry[lastUsedSlot], 0, ENTRY_LENGTH + 1);
+    AppState.ConfigModified = 1;
+    return 1;
+}
+
+SHORT IsPlainText(PCSZ text) {
+    if (text[0] == '\0') return 0;
+    for (const CHAR* p = text; *p != '\0'; ++p) {
+        CHAR c = *p;
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        bool digit = c >= '0' && c <= '9';
+        bool whiteSpace = c == ' ' || (c >= '\t' && c <= '\r');
+        if (!letter && !digit && !whiteSpace) return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,103 @@
+// Building the lpr command line and running it.
+#include "print/lpr_command.h"
+
+#include "app/app_state.h"
+#include "config/file_path.h"
+#include "config/options.h"
+#include "config/retry_cancel_box.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr CHAR PLEASE_SPECIFY_THE_FILE[] = "Please specify the file to print.";
+
+constexpr USHORT IDL_PRINT_FILE_LIST = 259;  // the Select-file dialog's file list
+constexpr USHORT IDB_PRINT = 366;            // and its Print button
+
+// Appends to the text of a command line, which never grows past its capacity.
+struct CommandText {
+    CHAR sz[LPR_COMMAND_LENGTH + 1] = "";
+    size_t length = 0;
+
+    void Append(PCSZ piece) {
+        int written = std::snprintf(sz + length, sizeof sz - length, "%s", piece);
+        length = std::min(sizeof sz - 1, length + static_cast<size_t>(written));
+    }
+};
+
+std::string BoundedString(PCSZ text, size_t capacity) { return std::string(text, strnlen(text, capacity)); }
+
+}  // namespace
+
+BOOL IsFileNameMissing(PCSZ fileName) {
+    CHAR c = fileName[0];
+    return c == '\0' || c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+SHORT BuildLprCommand(const LprChoices& choices, CommandLine* command) {
+    if (IsFileNameMissing(choices.file->szFileName)) return 0;
+    CommandText text;
+    command->argv.clear();
+    command->argv.push_back("lpr");
+    command->ownSession = !choices.noLprMessages;
+    if (choices.noLprMessages) {
+        text.Append("lpr -n ");
+        command->argv.push_back("-n");
+    } else {
+        text.Append("start /c lpr ");
+    }
+    if (choices.unixFormat) {
+        text.Append("-f ");
+        command->argv.push_back("-f");
+    }
+    if (choices.printer[0] != '\0') {
+        std::string option = "-p" + BoundedString(choices.printer, NAME_LENGTH);
+        text.Append(option.c_str());
+        text.Append(" ");
+        command->argv.push_back(option);
+    }
+    if (choices.server[0] != '\0') {
+        std::string option = "-s" + BoundedString(choices.server, NAME_LENGTH);
+        text.Append(option.c_str());
+        text.Append(" ");
+        command->argv.push_back(option);
+    }
+    CHAR path[PATH_LENGTH + 1];
+    ComposeFilePath(*choices.file, path);
+    text.Append(path);
+    command->argv.push_back(path);
+    command->text = text.sz;
+    return 1;
+}
+
+SHORT RunLprCommand(HWND window, SHORT mode) {
+    const FileSpec* printFile = FetchPrintFileSpec();
+    const ServerBlock* servers = FetchServerBlock();
+    const PrinterBlock* printers = FetchPrinterBlock();
+    // The menu answers from the main thread; the options are asked in this order.
+    LprChoices choices = {
+        .noLprMessages = IsOptionChecked(IDM_NOLPRMESSAGES),
+        .unixFormat = IsOptionChecked(IDM_UNIXFORMAT),
+        .printer = printers->SelectedPrinter,
+        .server = servers->SelectedServer,
+        .file = printFile,
+    };
+    CommandLine command;
+    if (!BuildLprCommand(choices, &command)) {
+        if (mode == 1) {
+            WinPostMsg(AppState.hwndClient, WM_COMMAND, MPFROMSHORT(IDM_SELECTFILE), MPVOID());
+        } else {
+            AskRetryOrCancel(window, PLEASE_SPECIFY_THE_FILE, IDL_PRINT_FILE_LIST);
+        }
+        return 0;
+    }
+    if (mode == 0) WinEnableWindow(WinWindowFromID(window, IDB_PRINT), FALSE);
+    AppState.PrintBusy = 1;
+    RunCommand(command);  // what lpr or the terminal report is theirs to show
+    AppState.PrintBusy = 0;
+    if (mode == 0) WinEnableWindow(WinWindowFromID(window, IDB_PRINT), TRUE);
+    return 0;
+}

@@ -1,0 +1,33 @@
+// The lpr command line: built from the options, the selections and the file
+// to print, and run by the command processor on a print worker thread.
+#pragma once
+
+#include "config/config_blocks.h"
+#include "kernel/dos.h"
+
+// The longest line the blocks allow: "start /c lpr ", "-f ", two names of 24
+// characters with their prefixes and blanks, a directory of 100 characters,
+// a separator and a file name of 100.
+inline constexpr int LPR_COMMAND_LENGTH = 271;
+
+struct LprChoices {
+    BOOL noLprMessages;  // "lpr -n " instead of "start /c lpr "
+    BOOL unixFormat;     // "-f "
+    PCSZ printer;        // "-pNAME ", unless empty
+    PCSZ server;         // "-sNAME ", unless empty
+    const FileSpec* file;
+};
+
+// Empty, or beginning with white space.
+BOOL IsFileNameMissing(PCSZ fileName);
+
+// Fills the command's text and, beside it, the same pieces as the argument
+// vector that runs (the path of the file is one argument, whatever it holds).
+// Returns 0, building nothing, when the file name is missing.
+SHORT BuildLprCommand(const LprChoices& choices, CommandLine* command);
+
+// Mode 1: File > Print; a missing file name opens the Select-file dialog.
+// Mode 0: the Select-file dialog's Print button (window is that dialog); a
+// missing file name asks for one, and the button is disabled while lpr runs.
+// Waits until the command has ended. Returns 0.
+SHORT RunLprCommand(HWND window, SHORT mode);

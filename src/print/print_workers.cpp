@@ -1,0 +1,125 @@
+// Print workers: a thread on a stack segment of the main thread's, with its
+// own anchor block, queue and object window. The stack goes back to the main
+// window as the thread's very last act, inside the critical section, so it is
+// freed only once nothing runs on it.
+#include "print/print_workers.h"
+
+#include "app/app_state.h"
+#include "app/menu_items.h"
+#include "print/lpr_command.h"
+#include "resources/resource_ids.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+constexpr ULONG WM_START_WORK = WM_USER + 2;
+constexpr USHORT STACK_SIZE = 4096;
+constexpr USHORT IDB_PRINT = 366;  // the Select-file dialog's Print button
+
+struct WorkerKind {
+    const char* className;
+    CHAR* classBuffer;
+    PFNWP procedure;
+    std::atomic<HWND>* objectWindow;
+    SEL* stackSelector;
+    ULONG* stackAddress;
+    USHORT menuItem;
+    PFNTHREAD body;
+    // Set from the start until the worker has its object window: a second start
+    // in between is refused, though the window does not exist yet.
+    std::atomic<bool> starting{false};
+};
+
+WorkerKind& Kind(PrintWorker kind) {
+    static WorkerKind kinds[] = {
+        {"FPRINT", AppState.szPrintClass, FPRINTOBJWNDPROC, &AppState.hwndPrintObject, &AppState.selPrintStack,
+         &AppState.pPrintStack, IDM_PRINT, PrintThread},
+        {"FSELECTDID_PRINT", AppState.szSelectPrintClass, FSELECTDID_PRINTOBJWNDPROC, &AppState.hwndSelectPrintObject,
+         &AppState.selSelectPrintStack, &AppState.pSelectPrintStack, IDM_PRINT, SelectPrintThread},
+        {"FQUERYREMOTEPRINTER", AppState.szQueryClass, FQUERYREMOTEPRINTEROBJWNDPROC, &AppState.hwndQueryObject,
+         &AppState.selQueryStack, &AppState.pQueryStack, IDM_QUERYPRINTER, QueryThread},
+    };
+    return kinds[static_cast<int>(kind)];
+}
+
+void RunWorker(WorkerKind& kind) {
+    // The selector of the stack this thread runs on; a later worker of the
+    // same kind puts its own into the field.
+    SEL ownStack = *kind.stackSelector;
+
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    std::strcpy(kind.classBuffer, kind.className);
+    WinRegisterClass(AppState.hab, kind.classBuffer, kind.procedure, 0, 0);
+    HWND object = WinCreateWindow(HWND_OBJECT, kind.classBuffer, nullptr, 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+    *kind.objectWindow = object;
+    kind.starting = false;
+
+    // Without its object window nothing would ever end the loop.
+    if (object) {
+        EnableMenuItem(AppState.hwndFrame, kind.menuItem, FALSE);
+        QMSG qmsg;
+        while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
+        EnableMenuItem(AppState.hwndFrame, kind.menuItem, TRUE);
+        WinDestroyWindow(object);
+    }
+    WinDestroyMsgQueue(hmq);
+
+    DosEnterCritSec();
+    WinPostMsg(AppState.hwndFrame, WM_USER, MPFROMSHORT(ownStack), nullptr);
+    WinTerminate(hab);
+    EndThread();
+}
+
+// What each object window does with its first message, then it ends the loop.
+MRESULT WorkerWindow(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2, HWND self, void (*work)(HWND)) {
+    switch (message) {
+        case WM_CREATE:
+            WinPostMsg(hwnd, WM_START_WORK, nullptr, nullptr);
+            return nullptr;
+        case WM_START_WORK:
+            work(hwnd);
+            WinPostMsg(self ? self : hwnd, WM_QUIT, nullptr, nullptr);
+            return nullptr;
+        default:
+            return WinDefWindowProc(hwnd, message, mp1, mp2);
+    }
+}
+
+}  // namespace
+
+void StartPrintWorker(PrintWorker which) {
+    WorkerKind& kind = Kind(which);
+    if (WinIsWindow(AppState.hab, *kind.objectWindow) || kind.starting) return;
+    if (DosAllocSeg(STACK_SIZE, kind.stackSelector, 0) != NO_ERROR) return;
+    *kind.stackAddress = MAKEFARADDR(*kind.stackSelector, 0);
+    kind.starting = true;
+    if (BeginThread(kind.body, *kind.stackAddress, STACK_SIZE) < 0) {
+        kind.starting = false;
+        DosFreeSeg(*kind.stackSelector);
+    }
+}
+
+void PrintThread() { RunWorker(Kind(PrintWorker::FilePrint)); }
+void SelectPrintThread() { RunWorker(Kind(PrintWorker::SelectPrint)); }
+void QueryThread() { RunWorker(Kind(PrintWorker::QueryPrinter)); }
+
+MRESULT FPRINTOBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
+    return WorkerWindow(hwnd, message, mp1, mp2, AppState.hwndPrintObject, [](HWND self) {
+        RunLprCommand(self, 1);
+        // A file dialog opened during the print started with Print disabled.
+        if (HWND dialog = AppState.hwndFileDialog) WinEnableWindow(WinWindowFromID(dialog, IDB_PRINT), TRUE);
+    });
+}
+
+MRESULT FSELECTDID_PRINTOBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
+    return WorkerWindow(hwnd, message, mp1, mp2, AppState.hwndSelectPrintObject,
+                        [](HWND) { RunLprCommand(AppState.hwndFileDialog, 0); });
+}
+
+MRESULT FQUERYREMOTEPRINTEROBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
+    // The query itself does no work yet.
+    return WorkerWindow(hwnd, message, mp1, mp2, AppState.hwndQueryObject, [](HWND) {});
+}

@@ -1,0 +1,143 @@
+// Start-up and shutdown as the user meets them: the logo, help, the exit code.
+#include "app_test_support.h"
+
+#include "pm/help_viewer.h"
+#include "pm/switch_list.h"
+#include "pm/testing_hooks.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+using namespace apptest;
+namespace robot = pm::robot;
+
+constexpr const char* LOGO = "Vantrel 0.1";
+
+void Exit(HWND frame) { USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT)); }
+
+using StartupTest = AppTest;
+
+TEST_F(StartupTest, LogoTimeZeroGoesStraightToTheMainWindowAndAnExitGivesOne) {
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    USER_EXPECT(CountOf(robot::TitlesShown(), LOGO) == 0);
+                    // The window list carries the main window's title.
+                    auto entries = pm::SwitchEntries();
+                    USER_EXPECT(entries.size() == 1);
+                    USER_EXPECT(std::string(entries[0].control.szSwtitle) == "Vantrel 0.11");
+                    USER_EXPECT(entries[0].control.hwnd == frame);
+                    USER_EXPECT(robot::MenuItemAttributes(frame, IDM_QUERYPRINTER) & MIA_DISABLED);
+                    USER_EXPECT(robot::SavePng(frame, std::string(VANTREL_BIN_DIR) + "/../tests/main_window.png"));
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(StartupTest, WithoutTheSettingTheLogoStaysUntilEnterAndIgnoresEsc) {
+    SetLogoTime(dir, nullptr);
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND logo = robot::WaitForWindow(LOGO);
+                    USER_EXPECT(logo != 0);
+                    robot::Key(VK_ESC);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    USER_EXPECT(robot::FindWindow(LOGO) == logo);
+                    USER_EXPECT(robot::FindWindow("Vantrel 0.11") == 0);
+                    robot::Key(VK_NEWLINE);
+                    Exit(WaitForMainWindow());
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(StartupTest, ALogoTimeEndsTheLogoByItself) {
+    SetLogoTime(dir, "300");
+    EXPECT_EXIT(RunVantrel([] {
+                    USER_EXPECT(robot::WaitForWindow(LOGO) != 0);
+                    HWND frame = WaitForMainWindow();
+                    USER_EXPECT(robot::FindWindow(LOGO) == 0);
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(StartupTest, ClosingTheLogoEndsTheProgramWithOneAndNoMainWindow) {
+    SetLogoTime(dir, nullptr);
+    // Had the main window come up, nobody would close it and the run would
+    // end with PROGRAM_DID_NOT_END instead.
+    EXPECT_EXIT(RunVantrel([] {
+                    USER_EXPECT(robot::WaitForWindow(LOGO) != 0);
+                    robot::Key(VK_F4, KC_ALT);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(StartupTest, WithoutAHelpLibraryTheUserIsToldOnceAndHelpDoesNothing) {
+    UseHelpLibrary(false);
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND box = robot::WaitForMessageBox();
+                    USER_EXPECT(box != 0);
+                    USER_EXPECT(robot::MessageBoxText(box) == "No help is available.");
+                    USER_EXPECT(robot::MessageBoxCaption(box) == "VANTREL");
+                    USER_EXPECT(robot::FindWindow("Vantrel 0.11") == 0);  // before the main window
+                    robot::AnswerMessageBox(box, MBID_OK);
+                    HWND frame = WaitForMainWindow();
+                    USER_EXPECT(AppState.hwndHelpInstance == 0);
+                    // No help window appears (the help window is titled "VANTREL").
+                    int shown = CountOf(robot::TitlesShown(), "VANTREL");
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_HELPFORHELP));
+                    robot::Key(VK_F1);
+                    USER_EXPECT(CountOf(robot::TitlesShown(), "VANTREL") == shown);
+                    USER_EXPECT(robot::MessageBoxes().empty());
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(StartupTest, HelpForHelpAndKeysHelpShowTheirPanels) {
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_HELPFORHELP));
+                    HWND viewer = robot::WaitForWindow("VANTREL");
+                    USER_EXPECT(viewer != 0);
+                    HWND client = WinWindowFromID(viewer, FID_CLIENT);
+                    USER_EXPECT(robot::ItemText(client, pm::kHelpPanelTitleId) == "Using help");
+                    USER_EXPECT(robot::ClickMenuItem(frame, SC_HELPKEYS));
+                    USER_EXPECT(robot::WaitUntil([&] { return robot::ItemText(client, pm::kHelpPanelTitleId) == "Keys"; }));
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(StartupTest, AHelpManagerOutOfMemoryTurnsHelpOff) {
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    USER_EXPECT(AppState.hwndHelpInstance != 0);
+                    pm::SetHelpDisplayFailure(HMERR_NO_MEMORY);
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_HELPFORHELP));
+                    HWND box = robot::WaitForMessageBox();
+                    USER_EXPECT(robot::MessageBoxText(box) == "Help Terminated Due to Error");
+                    USER_EXPECT(robot::MessageBoxCaption(box) == "Help Error");
+                    robot::AnswerMessageBox(box, MBID_OK);
+                    USER_EXPECT(robot::WaitUntil([] { return AppState.hwndHelpInstance == 0; }));
+                    int shown = CountOf(robot::TitlesShown(), "VANTREL");
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_HELPFORHELP));
+                    USER_EXPECT(CountOf(robot::TitlesShown(), "VANTREL") == shown);
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(StartupTest, OtherHelpErrorsAreReportedAndHelpStays) {
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    pm::SetHelpDisplayFailure(HMERR_HELPITEM_NOT_FOUND);
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_HELPFORHELP));
+                    HWND box = robot::WaitForMessageBox();
+                    USER_EXPECT(robot::MessageBoxText(box) == "Help Error Occurred");
+                    robot::AnswerMessageBox(box, MBID_OK);
+                    USER_EXPECT(AppState.hwndHelpInstance != 0);
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace

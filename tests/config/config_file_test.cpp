@@ -1,0 +1,454 @@
+// Saving and loading the configuration file, as the Open and Save dialogs and
+// File > Save use it; boxes are answered by the robot.
+#include "config/config_file.h"
+
+#include "config/config_blocks.h"
+#include "config_test_support.h"
+#include "support/program_side.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <map>
+
+namespace {
+
+using configtest::MaskedFile;
+using configtest::PutEntry;
+using configtest::ReadBytes;
+using configtest::SetFileSpec;
+using configtest::UnmaskedLines;
+using configtest::UsedEntries;
+using configtest::WriteBytes;
+using programtest::ClientWindow;
+using programtest::CommandsTo;
+using programtest::OwnerWindow;
+namespace robot = pm::robot;
+
+using Entries = std::vector<std::pair<int, std::string>>;
+
+class ConfigFile : public ::testing::Test {
+protected:
+    configtest::TempDirectory dir;
+    programtest::ProgramSide program{{IDL_OPEN_FILE_LIST, IDE_SAVE_FILE_NAME}};
+};
+
+TEST_F(ConfigFile, SavedLinesUnmaskToTheExampleEachWithCrLf) {
+    SHORT result = -1;
+    SHORT modified = -1;
+    program.Run([&](ClientWindow& window, OwnerWindow&) {
+        PutEntry(FetchPrinterBlock()->PrinterTable, 0, "PRN1 Laser printer, second floor");
+        PutEntry(FetchPrinterBlock()->PrinterTable, 5, "PRN2 ");
+        PutEntry(FetchServerBlock()->ServerTable, 2, "HOST1 Print server of building A");
+        FetchServerBlock()->ServerUnixFlags[2] = 1;
+        SetFileSpec(FetchConfigSaveSpec(), dir.path, "example.ini");
+        AppState.ConfigModified = 1;
+        result = SaveConfiguration(window.client, 1);
+        modified = AppState.ConfigModified;
+    });
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_TRUE(robot::MessageBoxes().empty());
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(modified, 0);
+    EXPECT_EQ(UnmaskedLines(dir.File("example.ini")),
+              (std::vector<std::string>{"Vantrel 2 1", "0 printer = PRN1 Laser printer, second floor",
+                                        "1 printer = PRN2 ", "0 server = Y HOST1 Print server of building A"}));
+    EXPECT_EQ(ReadBytes(dir.File("example.ini")).find("Vantrel"), std::string::npos) << "the file is not masked";
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"example.ini"}) << "a temporary file was left behind";
+}
+
+TEST_F(ConfigFile, SaveAndLoadMakeTheTablesContiguousKeepingOrderAndFlags) {
+    SHORT saved = -1, loaded = -1, modified = -1;
+    Entries printers, servers;
+    std::vector<SHORT> flags;
+    std::string selectedPrinter, selectedServer, printFile, saveSpecName;
+    bool workBlocksEmpty = false, optionsChecked = false;
+    program.Run([&](ClientWindow& window, OwnerWindow& owner) {
+        PutEntry(FetchPrinterBlock()->PrinterTable, 3, "PRN3 third floor");
+        PutEntry(FetchPrinterBlock()->PrinterTable, 9, "PRN9 ");
+        PutEntry(FetchServerBlock()->ServerTable, 3, "HOSTA not unix");
+        PutEntry(FetchServerBlock()->ServerTable, 9, "HOSTB unix");
+        FetchServerBlock()->ServerUnixFlags[3] = 0;
+        FetchServerBlock()->ServerUnixFlags[9] = 1;
+        SetFileSpec(FetchConfigSaveSpec(), dir.path, "tables.ini");
+        saved = SaveConfiguration(window.client, 1);
+
+        // What a load must replace: selections, the file to print, work
+        // blocks, the options; and a current file name it must set.
+        std::strcpy(FetchPrinterBlock()->SelectedPrinter, "PRN3");
+        std::strcpy(FetchServerBlock()->SelectedServer, "HOSTA");
+        FetchServerBlock()->SelectUnixFormat = 1;
+        SetFileSpec(FetchPrintFileSpec(), "/docs", "a.txt");
+        std::strcpy(FetchPrinterAddEntry()->szName, "NEW");
+        std::strcpy(FetchQueryOutputTable()->Line[0], "queue is empty");
+        window.SetChecked(IDM_NOLPRMESSAGES, false);
+        window.SetChecked(IDM_UNIXFORMAT, false);
+        AppState.ConfigModified = 1;
+        SetFileSpec(FetchConfigSaveSpec(), "/elsewhere", "other.ini");
+        SetFileSpec(FetchConfigOpenSpec(), dir.path, "tables.ini");
+
+        loaded = LoadConfiguration(owner.hwnd);
+        printers = UsedEntries(FetchPrinterBlock()->PrinterTable);
+        servers = UsedEntries(FetchServerBlock()->ServerTable);
+        flags = {FetchServerBlock()->ServerUnixFlags[0], FetchServerBlock()->ServerUnixFlags[1]};
+        selectedPrinter = FetchPrinterBlock()->SelectedPrinter;
+        selectedServer = FetchServerBlock()->SelectedServer;
+        printFile = FetchPrintFileSpec()->szFileName;
+        workBlocksEmpty = FetchServerBlock()->SelectUnixFormat == 0 && FetchPrinterAddEntry()->szName[0] == '\0' &&
+                          FetchQueryOutputTable()->Line[0][0] == '\0';
+        optionsChecked = window.IsChecked(IDM_NOLPRMESSAGES) && window.IsChecked(IDM_UNIXFORMAT);
+        modified = AppState.ConfigModified;
+        saveSpecName = std::string(FetchConfigSaveSpec()->szDirectory) + "|" + FetchConfigSaveSpec()->szFileName;
+    });
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(printers, (Entries{{0, "PRN3 third floor"}, {1, "PRN9 "}}));
+    EXPECT_EQ(servers, (Entries{{0, "HOSTA not unix"}, {1, "HOSTB unix"}}));
+    EXPECT_EQ(flags, (std::vector<SHORT>{0, 1}));
+    EXPECT_EQ(selectedPrinter, "");
+    EXPECT_EQ(selectedServer, "");
+    EXPECT_EQ(printFile, "");
+    EXPECT_TRUE(workBlocksEmpty);
+    EXPECT_TRUE(optionsChecked);
+    EXPECT_EQ(modified, 0);
+    EXPECT_EQ(saveSpecName, dir.path + "|tables.ini");
+}
+
+// Lines after a header that lies about its counts, and what the tables hold after loading them.
+struct ReaderCase {
+    const char* name;
+    std::vector<std::string> lines;
+    Entries printers;
+    Entries servers;
+    std::map<int, SHORT> flags;  // server slot -> flag
+};
+
+const std::string k128(128, 'd');
+const std::string k129(129, 'd');
+
+const std::vector<ReaderCase> kReaderCases = {
+    {"header only", {}, {}, {}, {}},
+    {"header counts are ignored", {"0 printer = PRN1 a", "1 printer = PRN2 b"}, {{0, "PRN1 a"}, {1, "PRN2 b"}}, {}, {}},
+    {"keywords in any case",
+     {"0 Printer = P0 x", "1 PRINTER = P1 y", "0 SERVER = Y S0 z", "1 Server = N S1 w", "2 host = H x",
+      "3 printers = P3 x", "4 servers = Y S4 v", "5 print = P5 x"},
+     {{0, "P0 x"}, {1, "P1 y"}},
+     {{0, "S0 z"}, {1, "S1 w"}, {4, "S4 v"}},
+     {{0, 1}, {1, 0}, {4, 1}}},
+    {"flags",
+     {"0 server = y A a", "1 server = YES B b", "2 server = N C c", "3 server = Y D d", "4 server = n E e"},
+     {},
+     {{0, "A a"}, {1, "B b"}, {2, "C c"}, {3, "D d"}, {4, "E e"}},
+     {{0, 1}, {1, 0}, {2, 0}, {3, 1}, {4, 0}}},
+    {"slot numbers",
+     {"0x7f printer = HEX x", "010 printer = OCT x", "+2 printer = PLUS x", "128 printer = BIG x",
+      "-1 printer = NEG x", "99999999999 printer = HUGE x", "x printer = NONE x"},
+     {{2, "PLUS x"}, {8, "OCT x"}, {127, "HEX x"}},
+     {},
+     {}},
+    {"a later line replaces an earlier one of its kind",
+     {"0 printer = OLD x", "0 printer = NEW y", "0 server = Y S s"},
+     {{0, "NEW y"}},
+     {{0, "S s"}},
+     {{0, 1}}},
+    {"white space and trailing blanks",
+     {"  3\tprinter\t=\tP3 tabbed", "4 printer = P4 desc  ", "5printer = P5 close", "6 printer = PRN6 "},
+     {{3, "P3 tabbed"}, {4, "P4 desc  "}, {5, "P5 close"}, {6, "PRN6 "}},
+     {},
+     {}},
+    {"fields over their limits",
+     {"0 printer = " + k128, "1 printer = " + k129, "2 server = Y " + k128, "3 server = Y " + k129, "4 printer =",
+      "5 server = Ynoblank", "6 printer == X y", "7 printerX = P7 x"},
+     {{0, k128}},
+     {{2, k128}},
+     {{2, 1}}},
+    // Read in pieces of 149, the first line would end where "0 printer" begins.
+    {"lines of 148 characters at most",
+     {"1" + std::string(133, ' ') + "printer = P1 x", "2" + std::string(134, ' ') + "printer = P2 x",
+      "9" + std::string(148, ' ') + "0 printer = SPLIT x", "8 printer = P8 y"},
+     {{1, "P1 x"}, {8, "P8 y"}},
+     {},
+     {}},
+};
+
+TEST_F(ConfigFile, LoadTakesEachLineAsItsFieldsSayAndSkipsTheRest) {
+    std::vector<std::pair<Entries, Entries>> tables;
+    std::vector<std::map<int, SHORT>> flags;
+    std::vector<SHORT> results;
+    program.Run([&](ClientWindow&, OwnerWindow& owner) {
+        SetFileSpec(FetchConfigOpenSpec(), dir.path, "reader.ini");
+        for (const ReaderCase& c : kReaderCases) {
+            std::vector<std::string> lines = {"Vantrel 0 0"};
+            lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+            WriteBytes(dir.File("reader.ini"), MaskedFile(lines));
+            results.push_back(LoadConfiguration(owner.hwnd));
+            tables.emplace_back(UsedEntries(FetchPrinterBlock()->PrinterTable),
+                                UsedEntries(FetchServerBlock()->ServerTable));
+            std::map<int, SHORT> caseFlags;
+            for (const auto& [slot, text] : tables.back().second) caseFlags[slot] = FetchServerBlock()->ServerUnixFlags[slot];
+            flags.push_back(caseFlags);
+        }
+    });
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_TRUE(robot::MessageBoxes().empty());
+    ASSERT_EQ(tables.size(), kReaderCases.size());
+    for (size_t i = 0; i < kReaderCases.size(); ++i) {
+        SCOPED_TRACE(kReaderCases[i].name);
+        EXPECT_EQ(results[i], 1);
+        EXPECT_EQ(tables[i].first, kReaderCases[i].printers);
+        EXPECT_EQ(tables[i].second, kReaderCases[i].servers);
+        EXPECT_EQ(flags[i], kReaderCases[i].flags);
+    }
+}
+
+TEST_F(ConfigFile, LoadTakesLfOrCrLfLineEndsAndALastLineWithoutOne) {
+    Entries printers;
+    program.Run([&](ClientWindow&, OwnerWindow& owner) {
+        std::string bytes = configtest::Mask("Vantrel 3 0") + "\n" + configtest::Mask("0 printer = A lf") + "\n" +
+                            configtest::Mask("1 printer = B crlf") + "\r\n" + configtest::Mask("2 printer = C last");
+        WriteBytes(dir.File("ends.ini"), bytes);
+        SetFileSpec(FetchConfigOpenSpec(), dir.path + "/", "ends.ini");  // a directory that ends with "/"
+        LoadConfiguration(owner.hwnd);
+        printers = UsedEntries(FetchPrinterBlock()->PrinterTable);
+    });
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_EQ(printers, (Entries{{0, "A lf"}, {1, "B crlf"}, {2, "C last"}}));
+}
+
+// ---- A load that is refused leaves everything as it was ------------------------
+
+struct RefusedLoad {
+    const char* name;
+    const char* bytes;  // nullptr: no such file
+    const char* text;
+    USHORT answer;
+};
+
+void PrintTo(const RefusedLoad& c, std::ostream* os) { *os << c.name; }
+
+class LoadRefused : public ConfigFile, public ::testing::WithParamInterface<RefusedLoad> {};
+
+TEST_P(LoadRefused, ShowsItsBoxAndTheAnswerActs) {
+    const RefusedLoad& c = GetParam();
+    std::string path = dir.File("refused.ini");
+    if (c.bytes != nullptr) WriteBytes(path, configtest::Mask(c.bytes) + (*c.bytes ? "\r\n" : ""));
+    SHORT result = -1, modified = -1;
+    Entries printers;
+    std::string selected;
+    bool optionCleared = false;
+    program.Run([&](ClientWindow& window, OwnerWindow& owner) {
+        PutEntry(FetchPrinterBlock()->PrinterTable, 7, "KEEP me");
+        std::strcpy(FetchPrinterBlock()->SelectedPrinter, "KEEP");
+        window.SetChecked(IDM_UNIXFORMAT, false);
+        AppState.ConfigModified = 1;
+        SetFileSpec(FetchConfigOpenSpec(), dir.path, "refused.ini");
+        result = LoadConfiguration(owner.hwnd);
+        modified = AppState.ConfigModified;
+        printers = UsedEntries(FetchPrinterBlock()->PrinterTable);
+        selected = FetchPrinterBlock()->SelectedPrinter;
+        optionCleared = !window.IsChecked(IDM_UNIXFORMAT);
+    });
+    HWND box = robot::WaitForMessageBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(robot::MessageBoxCaption(box), "VANTREL");
+    EXPECT_EQ(robot::MessageBoxText(box), std::string(c.text) + path + ".");
+    ASSERT_TRUE(robot::AnswerMessageBox(box, c.answer));
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(modified, 1);
+    EXPECT_EQ(printers, (Entries{{7, "KEEP me"}}));
+    EXPECT_EQ(selected, "KEEP");
+    EXPECT_TRUE(optionCleared);
+    if (c.answer == MBID_CANCEL) {
+        EXPECT_EQ(CommandsTo(program.Owner()), std::vector<USHORT>{DID_CANCEL});
+    } else {
+        EXPECT_TRUE(CommandsTo(program.Owner()).empty());
+        EXPECT_EQ(robot::Focus(), WinWindowFromID(program.Owner(), IDL_OPEN_FILE_LIST));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadRefused,
+    ::testing::Values(RefusedLoad{"MissingRetry", nullptr, "Unable to open file ", MBID_RETRY},
+                      RefusedLoad{"MissingCancel", nullptr, "Unable to open file ", MBID_CANCEL},
+                      RefusedLoad{"EmptyRetry", "", "Unable to read first record of file ", MBID_RETRY},
+                      RefusedLoad{"EmptyCancel", "", "Unable to read first record of file ", MBID_CANCEL},
+                      RefusedLoad{"CapitalsRetry", "VANTREL 1 0", "Not a Vantrel INI file, ", MBID_RETRY},
+                      RefusedLoad{"CapitalsCancel", "VANTREL 1 0", "Not a Vantrel INI file, ", MBID_CANCEL},
+                      RefusedLoad{"LowerCase", "vantrel 1 0", "Not a Vantrel INI file, ", MBID_RETRY},
+                      RefusedLoad{"ShortLine", "Vantrel", "Not a Vantrel INI file, ", MBID_CANCEL}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Saving onto a file that is there ------------------------------------------
+
+const std::string kOldFile = "old bytes, not even a configuration\r\n";
+
+class SaveAsAsks : public ConfigFile, public ::testing::WithParamInterface<USHORT> {};
+
+TEST_P(SaveAsAsks, BeforeOverwritingAndTheAnswerActs) {
+    USHORT answer = GetParam();
+    std::string path = dir.File("there.ini");
+    WriteBytes(path, kOldFile);
+    SHORT result = -1, modified = -1;
+    program.Run([&](ClientWindow&, OwnerWindow& owner) {
+        PutEntry(FetchPrinterBlock()->PrinterTable, 0, "PRN1 new");
+        SetFileSpec(FetchConfigSaveSpec(), dir.path, "there.ini");
+        AppState.ConfigModified = 1;
+        result = SaveConfiguration(owner.hwnd, 0);
+        modified = AppState.ConfigModified;
+    });
+    HWND box = robot::WaitForMessageBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(robot::MessageBoxCaption(box), "VANTREL");
+    EXPECT_EQ(robot::MessageBoxText(box), "File, " + path + ", already exists.  Do you wish to overwrite (YES)?");
+    ASSERT_TRUE(robot::AnswerMessageBox(box, answer));
+    ASSERT_TRUE(program.WaitForScene());
+    if (answer == MBID_YES) {
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(modified, 0);
+        EXPECT_EQ(UnmaskedLines(path), (std::vector<std::string>{"Vantrel 1 0", "0 printer = PRN1 new"}));
+        return;
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(modified, 1);
+    EXPECT_EQ(ReadBytes(path), kOldFile);
+    if (answer == MBID_NO) {
+        EXPECT_TRUE(CommandsTo(program.Owner()).empty());
+        EXPECT_EQ(robot::Focus(), WinWindowFromID(program.Owner(), IDE_SAVE_FILE_NAME));
+    } else {
+        EXPECT_EQ(CommandsTo(program.Owner()), std::vector<USHORT>{DID_CANCEL});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveAsAsks, ::testing::Values(MBID_YES, MBID_NO, MBID_CANCEL), [](const auto& info) {
+    return info.param == MBID_YES ? "Yes" : info.param == MBID_NO ? "No" : "Cancel";
+});
+
+TEST_F(ConfigFile, FileSaveOverwritesWithoutAskingAndClosesWhenAskedTo) {
+    std::string path = dir.File("current.ini");
+    WriteBytes(path, kOldFile);
+    SHORT result = -1, modified = -1;
+    program.Run([&](ClientWindow& window, OwnerWindow&) {
+        SetFileSpec(FetchConfigSaveSpec(), dir.path, "current.ini");
+        AppState.ConfigModified = 3;  // "No = Save and then exit"
+        result = SaveConfiguration(window.client, 1);
+        modified = AppState.ConfigModified;
+    });
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_TRUE(robot::MessageBoxes().empty());
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(modified, 0);
+    EXPECT_EQ(UnmaskedLines(path), std::vector<std::string>{"Vantrel 0 0"});
+    // The frame hands the close request to its client.
+    EXPECT_EQ(CommandsTo(AppState.hwndClient, WM_CLOSE).size(), 1u);
+}
+
+// ---- A save that fails ----------------------------------------------------------
+
+struct FailedSave {
+    const char* name;
+    SHORT mode;
+    USHORT answer;
+};
+
+void PrintTo(const FailedSave& c, std::ostream* os) { *os << c.name; }
+
+class SaveCannotOpen : public ConfigFile, public ::testing::WithParamInterface<FailedSave> {};
+
+TEST_P(SaveCannotOpen, ReportsTheFileAndLeavesConfigModified) {
+    const FailedSave& c = GetParam();
+    std::string path = dir.path + "/no such directory/x.ini";
+    SHORT result = -1, modified = -1;
+    program.Run([&](ClientWindow& window, OwnerWindow& owner) {
+        SetFileSpec(FetchConfigSaveSpec(), dir.path + "/no such directory", "x.ini");
+        AppState.ConfigModified = 3;
+        result = SaveConfiguration(c.mode == 1 ? window.client : owner.hwnd, c.mode);
+        modified = AppState.ConfigModified;
+    });
+    HWND box = robot::WaitForMessageBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(robot::MessageBoxText(box), "Unable to open file " + path + ".");
+    if (c.mode == 1) {
+        EXPECT_FALSE(robot::AnswerMessageBox(box, MBID_RETRY)) << "File > Save's box has only OK";
+    }
+    ASSERT_TRUE(robot::AnswerMessageBox(box, c.answer));
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(modified, 3);
+    EXPECT_TRUE(CommandsTo(AppState.hwndClient, WM_CLOSE).empty());
+    if (c.answer == MBID_CANCEL) {
+        EXPECT_EQ(CommandsTo(program.Owner()), std::vector<USHORT>{DID_CANCEL});
+    }
+    if (c.answer == MBID_RETRY) {
+        EXPECT_EQ(robot::Focus(), WinWindowFromID(program.Owner(), IDE_SAVE_FILE_NAME));
+    }
+    if (c.answer == MBID_OK) {
+        EXPECT_TRUE(CommandsTo(program.Owner()).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveCannotOpen,
+                         ::testing::Values(FailedSave{"FileSave", 1, MBID_OK},
+                                           FailedSave{"SaveAsRetry", 0, MBID_RETRY},
+                                           FailedSave{"SaveAsCancel", 0, MBID_CANCEL}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The file system takes no more than a few kilobytes from this process, so
+// the save runs out of room part way through its lines.
+TEST_F(ConfigFile, SaveThatCannotWriteLeavesTheOldFileByteForByte) {
+    std::string path = dir.File("kept.ini");
+    const std::string old = MaskedFile({"Vantrel 1 0", "0 printer = OLD printer"});
+    WriteBytes(path, old);
+    SHORT result = -1, modified = -1;
+    program.Run([&](ClientWindow& window, OwnerWindow&) {
+        for (int slot = 0; slot < NAME_TABLE_SLOTS; ++slot) {
+            PutEntry(FetchPrinterBlock()->PrinterTable, slot, "PRN" + std::to_string(slot) + " " + std::string(100, 'x'));
+        }
+        SetFileSpec(FetchConfigSaveSpec(), dir.path, "kept.ini");
+        AppState.ConfigModified = 3;
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {4096, RLIM_INFINITY};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        result = SaveConfiguration(window.client, 1);
+        modified = AppState.ConfigModified;
+    });
+    HWND box = robot::WaitForMessageBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(robot::MessageBoxText(box), "Unable to write to file " + path + ".");
+    ASSERT_TRUE(robot::AnswerMessageBox(box, MBID_OK));
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(modified, 3);
+    EXPECT_TRUE(CommandsTo(AppState.hwndClient, WM_CLOSE).empty()) << "a failed save must not close the program";
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"kept.ini"});
+}
+
+// A character whose masked form would end or split the line is never written.
+TEST_F(ConfigFile, SaveRefusesACharacterTheFileCannotHold) {
+    std::string path = dir.File("kept.ini");
+    WriteBytes(path, kOldFile);
+    SHORT result = -1;
+    program.Run([&](ClientWindow&, OwnerWindow& owner) {
+        PutEntry(FetchServerBlock()->ServerTable, 4, std::string("HOST1 ") + static_cast<char>(CONFIG_MASK ^ '\n'));
+        SetFileSpec(FetchConfigSaveSpec(), dir.path, "kept.ini");
+        result = SaveConfiguration(owner.hwnd, 0);
+    });
+    HWND box = robot::WaitForMessageBox();  // overwrite?
+    ASSERT_TRUE(robot::AnswerMessageBox(box, MBID_YES));
+    box = robot::WaitUntil([&] { return !robot::MessageBoxes().empty() && robot::MessageBoxes().back() != box; })
+              ? robot::MessageBoxes().back()
+              : 0;
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(robot::MessageBoxText(box), "Unable to write to file " + path + ".");
+    ASSERT_TRUE(robot::AnswerMessageBox(box, MBID_RETRY));
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadBytes(path), kOldFile);
+    EXPECT_EQ(robot::Focus(), WinWindowFromID(program.Owner(), IDE_SAVE_FILE_NAME));
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Printing on a worker thread while the main window stays live.
+#include "app/app_test_support.h"
+
+#include "config/config_blocks.h"
+#include "resources/resource_ids.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace apptest;
+namespace robot = pm::robot;
+
+bool Exists(const std::string& path) {
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class PrintWorkerTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        // An lpr that records its arguments and waits until the test lets it end.
+        std::string bin = dir + "/bin";
+        mkdir(bin.c_str(), 0755);
+        std::ofstream lpr(bin + "/lpr");
+        lpr << "#!/bin/sh\nprintf '%s|' \"$@\" >> '" << dir << "/lpr.log'\necho >> '" << dir << "/lpr.log'\n"
+            << "while [ ! -e '" << dir << "/release' ]; do sleep 0.02; done\n";
+        lpr.close();
+        chmod((bin + "/lpr").c_str(), 0755);
+        setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
+        std::remove((dir + "/lpr.log").c_str());
+        std::remove((dir + "/release").c_str());
+    }
+};
+
+TEST_F(PrintWorkerTest, PrintRunsOnAWorkerWhileTheMainWindowAnswers) {
+    EXPECT_EXIT(RunVantrel([this] {
+                    HWND frame = WaitForMainWindow();
+                    std::strcpy(FetchPrintFileSpec()->szDirectory, "/home/ann/my docs");
+                    std::strcpy(FetchPrintFileSpec()->szFileName, "report; $(touch x).txt");
+                    std::strcpy(FetchPrinterBlock()->SelectedPrinter, "PRN1");
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
+                    // While lpr runs: Print is disabled and the main window answers.
+                    USER_EXPECT(robot::WaitUntil([] { return AppState.PrintBusy == 1; }));
+                    USER_EXPECT(robot::MenuItemAttributes(frame, IDM_PRINT) & MIA_DISABLED);
+                    SEL stack = AppState.selPrintStack;
+                    USER_EXPECT(FarToPointer(MAKEFARADDR(stack, 0)) != nullptr);
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_ABOUT));
+                    USER_EXPECT(robot::WaitForWindow("Vantrel 0.1") != 0);
+                    robot::Key(VK_NEWLINE);
+                    USER_EXPECT(robot::WaitForWindowGone("Vantrel 0.1"));
+                    // A Print that arrives anyway starts no second worker.
+                    WinPostMsg(AppState.hwndClient, WM_COMMAND, MPFROMSHORT(IDM_PRINT), nullptr);
+                    robot::WaitIdle();
+                    std::ofstream(dir + "/release").close();
+                    USER_EXPECT(robot::WaitUntil([&] { return !(robot::MenuItemAttributes(frame, IDM_PRINT) & MIA_DISABLED); }));
+                    USER_EXPECT(AppState.PrintBusy == 0);
+                    // The worker's stack is given back and freed.
+                    USER_EXPECT(robot::WaitUntil([&] { return FarToPointer(MAKEFARADDR(stack, 0)) == nullptr; }));
+                    USER_EXPECT(!WinIsWindow(AppState.hab, AppState.hwndPrintObject));
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT));
+                }),
+                ::testing::ExitedWithCode(1), "");
+    // One command, the path as one argument, nothing of it run by a shell.
+    EXPECT_EQ(Read(dir + "/lpr.log"), "-n|-f|-pPRN1|/home/ann/my docs/report; $(touch x).txt|\n");
+    EXPECT_FALSE(Exists("x"));
+}
+
+TEST_F(PrintWorkerTest, TheSameWorkerCanRunAgainAtOnce) {
+    std::ofstream(dir + "/release").close();
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    std::strcpy(FetchPrintFileSpec()->szDirectory, "/");
+                    std::strcpy(FetchPrintFileSpec()->szFileName, "a.txt");
+                    for (int run = 0; run < 3; ++run) {
+                        HWND previous = AppState.hwndPrintObject;
+                        USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
+                        USER_EXPECT(robot::WaitUntil([&] {
+                            return AppState.hwndPrintObject != previous && !WinIsWindow(AppState.hab, AppState.hwndPrintObject);
+                        }));
+                        USER_EXPECT(robot::WaitUntil([&] { return !(robot::MenuItemAttributes(frame, IDM_PRINT) & MIA_DISABLED); }));
+                    }
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT));
+                }),
+                ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(Read(dir + "/lpr.log"), "-n|-f|/a.txt|\n-n|-f|/a.txt|\n-n|-f|/a.txt|\n");
+}
+
+}  // namespace
