@@ -2,10 +2,12 @@
 #include "app/vantrel_main.h"
 #include "kernel/dos.h"
 #include "pm/resource.h"
+#include "pm/sdl/sdl_driver.h"
 #include "resources/vantrel_resources.h"
 
 int main() {
     pm::UseProgramResources(&VantrelResources());
+    pm::LinkSdlDriver();
     // The process ends here whatever its workers do; they are not waited for.
     DosExit(EXIT_PROCESS, static_cast<USHORT>(VantrelMain()));
 }
