@@ -7,4 +7,4 @@
 inline constexpr CHAR PATH_SEPARATOR = '/';
 inline constexpr int PATH_LENGTH = DIRECTORY_LENGTH + 1 + FILE_NAME_LENGTH;
 
-void ComposeFilePath(const FileSpec& spec, CHAR (&path)[PATH_LENGTH + 1]);
+void ComposeFilePath(const FileSpec& fileSpec, CHAR (&path)[PATH_LENGTH + 1]);

@@ -168,11 +168,11 @@ APIRET DosFindFirst(const char* pszFileSpec, USHORT* phdir, USHORT usAttribute, 
     if (!create) table.searches[*phdir] = Search{};
     *pcSearch = 0;
 
-    const std::string_view spec = pszFileSpec;
-    const std::size_t slash = spec.rfind('/');
+    const std::string_view fileSpec = pszFileSpec;
+    const std::size_t slash = fileSpec.rfind('/');
     const std::string_view directoryName =
-        slash == std::string_view::npos ? std::string_view() : slash == 0 ? spec.substr(0, 1) : spec.substr(0, slash);
-    const std::string_view pattern = slash == std::string_view::npos ? spec : spec.substr(slash + 1);
+        slash == std::string_view::npos ? std::string_view() : slash == 0 ? fileSpec.substr(0, 1) : fileSpec.substr(0, slash);
+    const std::string_view pattern = slash == std::string_view::npos ? fileSpec : fileSpec.substr(slash + 1);
     if (pattern.size() > kLongestName) return ERROR_FILENAME_EXCED_RANGE;
 
     ResolvedPath directory;

@@ -19,9 +19,9 @@ void Exit(HWND frame) { USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT)); }
 
 // The state a user would have made before: what the dialogs would have stored.
 void SetSaveFile(const std::string& directory, const char* name) {
-    FileSpec* spec = FetchConfigSaveSpec();
-    std::snprintf(spec->szDirectory, sizeof spec->szDirectory, "%s", directory.c_str());
-    std::snprintf(spec->szFileName, sizeof spec->szFileName, "%s", name);
+    FileSpec* fileSpec = FetchConfigSaveSpec();
+    std::snprintf(fileSpec->szDirectory, sizeof fileSpec->szDirectory, "%s", directory.c_str());
+    std::snprintf(fileSpec->szFileName, sizeof fileSpec->szFileName, "%s", name);
 }
 
 HWND AskToClose(HWND frame) {

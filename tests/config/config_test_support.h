@@ -82,9 +82,9 @@ inline std::vector<std::string> UnmaskedLines(const std::string& path) {
     return lines;
 }
 
-inline void SetFileSpec(FileSpec* spec, const std::string& directory, const std::string& name) {
-    std::snprintf(spec->szDirectory, sizeof spec->szDirectory, "%s", directory.c_str());
-    std::snprintf(spec->szFileName, sizeof spec->szFileName, "%s", name.c_str());
+inline void SetFileSpec(FileSpec* fileSpec, const std::string& directory, const std::string& name) {
+    std::snprintf(fileSpec->szDirectory, sizeof fileSpec->szDirectory, "%s", directory.c_str());
+    std::snprintf(fileSpec->szFileName, sizeof fileSpec->szFileName, "%s", name.c_str());
 }
 
 inline void PutEntry(NameTable& table, int slot, const std::string& text) {

@@ -28,13 +28,13 @@ std::ostream& operator<<(std::ostream& out, const Found& found)
 
 // Every entry of a search on the default handle, one per call, in the order
 // they come.
-std::vector<Found> SearchAll(const std::string& spec, USHORT mask, APIRET* firstResult = nullptr)
+std::vector<Found> SearchAll(const std::string& pattern, USHORT mask, APIRET* firstResult = nullptr)
 {
     std::vector<Found> found;
     USHORT handle = HDIR_SYSTEM;
     USHORT count = 1;
     FILEFINDBUF buffer{};
-    APIRET rc = DosFindFirst(spec.c_str(), &handle, mask, &buffer, sizeof buffer, &count, 0);
+    APIRET rc = DosFindFirst(pattern.c_str(), &handle, mask, &buffer, sizeof buffer, &count, 0);
     if (firstResult) *firstResult = rc;
     EXPECT_EQ(handle, HDIR_SYSTEM);
     while (rc == NO_ERROR && count == 1) {
