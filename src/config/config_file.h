@@ -3,13 +3,14 @@
 #pragma once
 
 #include "pm/pm.h"
+#include "resources/resource_ids.h"
 
 #include <cstdio>
 
 // The fields that Retry returns to: the Open dialog's file list and the Save
 // dialog's file name field.
-inline constexpr USHORT IDL_OPEN_FILE_LIST = 259;
-inline constexpr USHORT IDE_SAVE_FILE_NAME = 261;
+inline constexpr USHORT IDL_OPEN_FILE_LIST = IDL_FILES;
+inline constexpr USHORT IDE_SAVE_FILE_NAME = IDE_FILE_NAME;
 
 // Reads the file that ConfigOpenSpec names. Returns 1 when it was read to its
 // end, 0 when it was refused (the box has been shown and answered).

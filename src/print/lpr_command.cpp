@@ -1,6 +1,8 @@
 // Building the lpr command line and running it.
 #include "print/lpr_command.h"
 
+#include "resources/resource_ids.h"
+
 #include "app/app_state.h"
 #include "config/file_path.h"
 #include "config/options.h"
@@ -14,8 +16,7 @@ namespace {
 
 constexpr CHAR PLEASE_SPECIFY_THE_FILE[] = "Please specify the file to print.";
 
-constexpr USHORT IDL_PRINT_FILE_LIST = 259;  // the Select-file dialog's file list
-constexpr USHORT IDB_PRINT = 366;            // and its Print button
+constexpr USHORT IDL_PRINT_FILE_LIST = IDL_FILES;  // the Select-file dialog's file list
 
 // Appends to the text of a command line, which never grows past its capacity.
 struct CommandText {

@@ -16,7 +16,6 @@ namespace {
 
 constexpr ULONG WM_START_WORK = WM_USER + 2;
 constexpr USHORT STACK_SIZE = 4096;
-constexpr USHORT IDB_PRINT = 366;  // the Select-file dialog's Print button
 
 struct WorkerKind {
     const char* className;

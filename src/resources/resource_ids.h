@@ -42,6 +42,15 @@ inline constexpr USHORT IDS_WINDOWPOSITIONINGFAILED = 2;
 inline constexpr USHORT IDS_DRIVEERROR = 3;
 inline constexpr USHORT IDS_TITLE = 4;
 
+// Controls of the file dialogs: the directory list, the file list, the
+// file-name field, the current-directory field, and the Print button of the
+// Select-file dialog.
+inline constexpr USHORT IDL_DIRECTORIES = 258;
+inline constexpr USHORT IDL_FILES = 259;
+inline constexpr USHORT IDE_FILE_NAME = 261;
+inline constexpr USHORT IDE_CURRENT_DIRECTORY = 263;
+inline constexpr USHORT IDB_PRINT = 366;
+
 // Controls of the logo and About dialogs.
 inline constexpr USHORT IDC_ENTER = 1;
 inline constexpr USHORT IDC_PURPOSE = 257;
