@@ -9,6 +9,7 @@
 
 #include "fake_lpd_server.h"
 #include "lpr_process.h"
+#include "private_network.h"
 #include "temp_dir.h"
 
 namespace lpd_test {
@@ -53,6 +54,12 @@ TEST(LprFaults, ConnectionRefused) {
 }
 
 TEST(LprFaults, UnknownHost) {
+  // The deadline does not cover the name lookup, which waits as long as the
+  // machine's name server makes it (5 s for one lost answer). In a network of
+  // its own the resolver fails at once; where that cannot be made, the
+  // machine's name server answers.
+  std::string no_private_network;
+  EnterPrivateNetwork(no_private_network);
   TempDir dir;
   ExpectFailure(PrintTo("printer.invalid", 100, dir), "unknown host 'printer.invalid'");
 }

@@ -18,10 +18,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "private_network.h"
 
 namespace lpd_test {
 namespace {
@@ -80,8 +81,10 @@ std::vector<pid_t> Children() {
   for (const auto& entry : fs::directory_iterator("/proc")) {
     std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Any process on the machine can end between the open and the read, and
+    // the read then fails (ESRCH). ReadFile gives back what it read; an
+    // istreambuf_iterator would throw, out of Stop() and so out of a destructor.
+    std::string text = ReadFile(entry.path() / "stat");
     auto close_paren = text.rfind(')');
     if (close_paren == std::string::npos) continue;
     char state = 0;
@@ -119,6 +122,10 @@ bool LprngServer::Start(std::string& why_not) {
   }
   uid_t user = daemon_user->pw_uid;
   gid_t group = lp_group->gr_gid;
+  // The port picked for lpd is free only until lpd binds it: in a network of
+  // its own, no other test or program can take it in between, nor answer the
+  // connections that look for lpd.
+  if (!EnterPrivateNetwork(why_not)) return false;
 
   // lpd works as 'daemon' and must reach the spool through this directory.
   chmod(dir_.path().c_str(), 0755);

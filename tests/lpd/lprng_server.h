@@ -1,7 +1,10 @@
 // LPRng's lpd, run by a test on loopback in a private mount namespace: it gets
 // its own configuration directory, printcap and lock file there, so nothing on
 // the machine changes. One queue, PRN1, with printing disabled, so that every
-// job stays in the spool directory as it arrived.
+// job stays in the spool directory as it arrived. Start also moves the test
+// into a network of its own, shared with lpd and the lpr it starts, so that
+// lpd's port and loopback belong to this test alone; call it before the test
+// starts any thread.
 #pragma once
 
 #include <sys/types.h>
@@ -22,7 +25,7 @@ class LprngServer {
   LprngServer& operator=(const LprngServer&) = delete;
 
   // Starts lpd and waits until it listens. Returns false with `why_not` when
-  // it cannot run here (not root, no LPRng, no mount namespace): the test then skips.
+  // it cannot run here (not root, no LPRng, no namespaces): the test then skips.
   // Throws when lpd starts but does not come up.
   bool Start(std::string& why_not);
 

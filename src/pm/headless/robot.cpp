@@ -177,10 +177,15 @@ void DoubleClickAt(HWND hwnd, LONG x, LONG y) {
 }
 
 void Drag(HWND hwnd, LONG x1, LONG y1, LONG x2, LONG y2) {
-    Mouse(InputEvent::Kind::ButtonDown, ScreenPoint(hwnd, x1, y1));
-    Mouse(InputEvent::Kind::MouseMove, ScreenPoint(hwnd, (x1 + x2) / 2, (y1 + y2) / 2));
-    Mouse(InputEvent::Kind::MouseMove, ScreenPoint(hwnd, x2, y2));
-    Mouse(InputEvent::Kind::ButtonUp, ScreenPoint(hwnd, x2, y2));
+    // The points are where the window was when the drag began: the program may
+    // already move the window for the first move while the later ones go in.
+    POINTL from = ScreenPoint(hwnd, x1, y1);
+    POINTL middle = ScreenPoint(hwnd, (x1 + x2) / 2, (y1 + y2) / 2);
+    POINTL to = ScreenPoint(hwnd, x2, y2);
+    Mouse(InputEvent::Kind::ButtonDown, from);
+    Mouse(InputEvent::Kind::MouseMove, middle);
+    Mouse(InputEvent::Kind::MouseMove, to);
+    Mouse(InputEvent::Kind::ButtonUp, to);
     WaitIdle();
 }
 
