@@ -119,6 +119,6 @@ MRESULT FSELECTDID_PRINTOBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM 
 }
 
 MRESULT FQUERYREMOTEPRINTEROBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
-    // The query itself does no work yet.
+    // The query sends nothing: File > Query remote printer stays disabled.
     return WorkerWindow(hwnd, message, mp1, mp2, AppState.hwndQueryObject, [](HWND) {});
 }
