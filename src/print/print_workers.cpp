@@ -119,6 +119,6 @@ MRESULT FSELECTDID_PRINTOBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM 
 }
 
 MRESULT FQUERYREMOTEPRINTEROBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
-    // The query sends nothing: File > Query remote printer stays disabled.
+    // The query sends nothing; its menu item is disabled from start-up.
     return WorkerWindow(hwnd, message, mp1, mp2, AppState.hwndQueryObject, [](HWND) {});
 }
