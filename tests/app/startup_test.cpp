@@ -51,7 +51,9 @@ TEST_F(StartupTest, WithoutTheSettingTheLogoStaysUntilEnterAndIgnoresEsc) {
 TEST_F(StartupTest, ALogoTimeEndsTheLogoByItself) {
     SetLogoTime(dir, "300");
     EXPECT_EXIT(RunVantrel([] {
-                    USER_EXPECT(robot::WaitForWindow(LOGO) != 0);
+                    // Shown, then gone without a key: however busy the machine,
+                    // the record of shown windows has it.
+                    USER_EXPECT(robot::WaitUntil([] { return CountOf(robot::TitlesShown(), LOGO) == 1; }));
                     HWND frame = WaitForMainWindow();
                     USER_EXPECT(robot::FindWindow(LOGO) == 0);
                     Exit(frame);
