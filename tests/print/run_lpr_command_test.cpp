@@ -47,19 +47,21 @@ std::vector<std::string> ReadRecord(const std::string& path) {
 // Runs RunLprCommand on a worker with a queue of its own, as the print
 // workers do, while the calling (program) thread keeps answering messages.
 void RunOnWorker(HWND window, SHORT mode) {
-    std::atomic<bool> done = false;
+    // The worker tells this thread's queue when it is done; meanwhile this
+    // thread waits for messages as the main thread does, so the robot sees it idle.
+    constexpr ULONG WORKER_DONE = WM_USER + 77;
     std::thread worker([&] {
         HAB hab = WinInitialize(0);
         HMQ hmq = WinCreateMsgQueue(hab, 0);
         RunLprCommand(window, mode);
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
-        done = true;
+        WinPostQueueMsg(AppState.hmq, WORKER_DONE, nullptr, nullptr);
     });
     QMSG qmsg;
-    while (!done) {
-        while (WinPeekMsg(AppState.hab, &qmsg, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(AppState.hab, &qmsg);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (WinGetMsg(AppState.hab, &qmsg, 0, 0, 0)) {
+        if (qmsg.hwnd == 0 && qmsg.msg == WORKER_DONE) break;
+        WinDispatchMsg(AppState.hab, &qmsg);
     }
     worker.join();
 }
