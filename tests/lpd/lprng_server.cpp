@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sched.h>
@@ -126,6 +127,15 @@ bool LprngServer::Start(std::string& why_not) {
   // its own, no other test or program can take it in between, nor answer the
   // connections that look for lpd.
   if (!EnterPrivateNetwork(why_not)) return false;
+  // lpd needs its own host name, which a network of its own can only find in
+  // /etc/hosts.
+  char host[256] = {};
+  addrinfo* found = nullptr;
+  if (gethostname(host, sizeof host - 1) != 0 || getaddrinfo(host, nullptr, nullptr, &found) != 0) {
+    why_not = std::string("lpd cannot look up this machine's name '") + host + "' (it is not in /etc/hosts)";
+    return false;
+  }
+  freeaddrinfo(found);
 
   // lpd works as 'daemon' and must reach the spool through this directory.
   chmod(dir_.path().c_str(), 0755);
