@@ -21,6 +21,7 @@ std::unique_ptr<DisplayDriver>& DriverSlot() {
 std::thread::id driverThread;
 ThreadContext* driverThreadContext = nullptr;
 HMQ nextQueueHandle = 0x00010001;
+std::map<HMQ, MessageQueue*> liveQueues;  // under LayerMutex()
 
 // Opens the display on the first WinInitialize of the process.
 bool OpenDriverLocked() {
@@ -51,6 +52,11 @@ bool OpenDriverLocked() {
 }  // namespace
 
 DisplayDriver* Driver() { return DriverSlot().get(); }
+
+MessageQueue* FindQueueLocked(HMQ hmq) {
+    auto it = liveQueues.find(hmq);
+    return it == liveQueues.end() ? nullptr : it->second;
+}
 ThreadContext* DriverThreadLocked() { return driverThreadContext; }
 bool IsDriverThread() { return std::this_thread::get_id() == driverThread; }
 
@@ -88,6 +94,7 @@ HMQ WinCreateMsgQueue(HAB hab, SHORT) {
     queue->hmq = nextQueueHandle++;
     queue->owner = &thread;
     thread.queue = queue;
+    liveQueues[queue->hmq] = queue.get();
     return queue->hmq;
 }
 
@@ -106,6 +113,7 @@ void ReleaseSentMessagesLocked(MessageQueue& queue) {
 // answer nothing from now on.
 void DetachThreadLocked(ThreadContext& thread) {
     if (thread.queue) {
+        liveQueues.erase(thread.queue->hmq);
         thread.queue->destroyed = true;
         thread.queue->owner = nullptr;
         ReleaseSentMessagesLocked(*thread.queue);

@@ -137,6 +137,8 @@ using LayerLock = std::unique_lock<std::mutex>;
 ThreadContext& CurrentThread();
 
 void DetachThreadLocked(ThreadContext& thread);
+// The live queue with this handle, or null.
+MessageQueue* FindQueueLocked(HMQ hmq);
 void ReleaseSentMessagesLocked(MessageQueue& queue);
 
 // Window table, under LayerMutex(). Lookup gives nullptr for a handle of no window.

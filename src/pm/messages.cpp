@@ -208,20 +208,11 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
     CritSecGate();
     LayerLock lock(LayerMutex());
-    for (HWND hwnd : AllWindowsLocked()) {
-        Window* w = FindWindowLocked(hwnd);
-        if (w->queue && w->queue->hmq == hmq && !w->queue->destroyed) {
-            w->queue->posted.push_back(QMSG{0, msg, mp1, mp2, NowMs(), {0, 0}});
-            WakeThreadLocked(w->thread);
-            return TRUE;
-        }
-    }
-    ThreadContext& me = CurrentThread();
-    if (me.queue && me.queue->hmq == hmq) {
-        me.queue->posted.push_back(QMSG{0, msg, mp1, mp2, NowMs(), {0, 0}});
-        return TRUE;
-    }
-    return FALSE;
+    MessageQueue* queue = FindQueueLocked(hmq);
+    if (!queue || queue->destroyed) return FALSE;
+    queue->posted.push_back(QMSG{0, msg, mp1, mp2, NowMs(), {0, 0}});
+    WakeThreadLocked(queue->owner);
+    return TRUE;
 }
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

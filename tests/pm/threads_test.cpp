@@ -111,3 +111,29 @@ TEST(CrossThread, SendToAThreadThatEndedReturnsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CrossThread, QueueMessagesReachAThreadWithNoWindows) {
+    HAB hab = pmtest::StartHeadless();
+    ASSERT_NE(hab, 0u);
+    std::atomic<HMQ> workerQueue{0};
+    std::vector<ULONG> received;
+    std::thread worker([&] {
+        HAB whab = WinInitialize(0);
+        HMQ whmq = WinCreateMsgQueue(whab, 0);
+        workerQueue = whmq;
+        QMSG qmsg;
+        while (WinGetMsg(whab, &qmsg, 0, 0, 0)) received.push_back(qmsg.msg);
+        WinDestroyMsgQueue(whmq);
+        WinTerminate(whab);
+    });
+    while (!workerQueue) std::this_thread::yield();
+    EXPECT_TRUE(WinPostQueueMsg(workerQueue, WM_USER + 5, nullptr, nullptr));
+    EXPECT_TRUE(WinPostQueueMsg(workerQueue, WM_QUIT, nullptr, nullptr));
+    worker.join();
+    EXPECT_EQ(received, std::vector<ULONG>{WM_USER + 5});
+    EXPECT_FALSE(WinPostQueueMsg(workerQueue, WM_USER + 5, nullptr, nullptr)) << "the queue is gone";
+}
+
+}  // namespace
