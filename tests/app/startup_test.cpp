@@ -104,6 +104,7 @@ TEST_F(StartupTest, HelpForHelpAndKeysHelpShowTheirPanels) {
                     USER_EXPECT(robot::ItemText(client, pm::kHelpPanelTitleId) == "Using help");
                     USER_EXPECT(robot::ClickMenuItem(frame, SC_HELPKEYS));
                     USER_EXPECT(robot::WaitUntil([&] { return robot::ItemText(client, pm::kHelpPanelTitleId) == "Keys"; }));
+                    USER_EXPECT(robot::SavePng(viewer, std::string(VANTREL_BIN_DIR) + "/../tests/help_keys.png"));
                     Exit(frame);
                 }),
                 ::testing::ExitedWithCode(1), "");
