@@ -78,6 +78,8 @@ SHORT RunLprCommand(HWND window, SHORT mode) {
     const FileSpec* printFile = FetchPrintFileSpec();
     const ServerBlock* servers = FetchServerBlock();
     const PrinterBlock* printers = FetchPrinterBlock();
+    // The main window has closed and freed its blocks: there is nothing to print.
+    if (!printFile || !servers || !printers) return 0;
     // The menu answers from the main thread; the options are asked in this order.
     LprChoices choices = {
         .noLprMessages = IsOptionChecked(IDM_NOLPRMESSAGES),
