@@ -109,6 +109,15 @@ TEST_F(RunLpr, FilePrintRunsLprWithThePathAsOneArgumentAndNothingElse) {
     EXPECT_EQ(busyAfter, 0);
 }
 
+// A worker that starts printing after the main window has closed (and freed
+// its blocks) finds nothing to print and runs nothing.
+TEST_F(RunLpr, AfterTheMainWindowHasClosedNothingRuns) {
+    AppState.hwndClient = 0;
+    EXPECT_EQ(RunLprCommand(0, 1), 0);
+    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_EQ(AppState.PrintBusy, 0);
+}
+
 TEST_F(RunLpr, ClearedOptionsGiveTheStartFormWithoutFormat) {
     program.Run([&](ClientWindow& window, OwnerWindow&) {
         window.SetChecked(IDM_NOLPRMESSAGES, false);
