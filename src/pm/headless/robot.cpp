@@ -79,19 +79,37 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
-bool WaitIdle(int timeoutMs) {
-    // Idle twice in a row, so a message posted while handling the last one counts.
+namespace {
+
+// Waits until the thread that `which` picks waits for messages with nothing
+// queued, three looks in a row, so a message posted while handling the last
+// one counts too. A thread that is gone counts as idle.
+bool WaitUntilThreadIdle(ThreadContext* (*which)(HWND), HWND hwnd, int timeoutMs) {
     int idleRounds = 0;
     return WaitUntil(
         [&] {
             LayerLock lock(LayerMutex());
-            ThreadContext* main = DriverThreadLocked();
-            bool idle = !main || ThreadIdleLocked(main);
+            ThreadContext* thread = which(hwnd);
+            bool idle = !thread || ThreadIdleLocked(thread);
             idleRounds = idle ? idleRounds + 1 : 0;
             return idleRounds >= 3;
         },
         timeoutMs);
 }
+
+ThreadContext* MainThreadLocked(HWND) { return DriverThreadLocked(); }
+
+ThreadContext* OwnerThreadLocked(HWND hwnd) {
+    Window* w = FindWindowLocked(hwnd);
+    return w ? w->thread : nullptr;
+}
+
+// The thread of a window, such as a message box that a worker opened.
+bool WaitIdleOf(HWND hwnd, int timeoutMs) { return WaitUntilThreadIdle(OwnerThreadLocked, hwnd, timeoutMs); }
+
+}  // namespace
+
+bool WaitIdle(int timeoutMs) { return WaitUntilThreadIdle(MainThreadLocked, 0, timeoutMs); }
 
 std::vector<HWND> TopLevelWindows() {
     LayerLock lock(LayerMutex());
@@ -268,6 +286,8 @@ HWND WaitForMessageBox(int timeoutMs) {
             return box != 0;
         },
         timeoutMs);
+    // As the user sees it: shown, with its focus set and painted.
+    if (box) WaitIdleOf(box, timeoutMs);
     return box;
 }
 
