@@ -24,25 +24,23 @@ const ResourceModule* Module(HMODULE hmod) { return hmod == 0 ? programModule.lo
 void UseProgramResources(const ResourceModule* module) { programModule = module; }
 const ResourceModule* ProgramResources() { return programModule; }
 
-const MenuTemplate* FindMenu(HMODULE hmod, USHORT id) {
-    auto* m = Module(hmod);
-    return m ? FindById(m->menus, id) : nullptr;
+namespace {
+// The resource of this id among one kind of the module's resources.
+template <typename T>
+const T* FindIn(HMODULE hmod, std::vector<T> ResourceModule::*kind, USHORT id) {
+    const ResourceModule* m = Module(hmod);
+    return m ? FindById(m->*kind, id) : nullptr;
 }
-const DialogTemplate* FindDialog(HMODULE hmod, USHORT id) {
-    auto* m = Module(hmod);
-    return m ? FindById(m->dialogs, id) : nullptr;
-}
-const IconResource* FindIcon(HMODULE hmod, USHORT id) {
-    auto* m = Module(hmod);
-    return m ? FindById(m->icons, id) : nullptr;
-}
+}  // namespace
+
+const MenuTemplate* FindMenu(HMODULE hmod, USHORT id) { return FindIn(hmod, &ResourceModule::menus, id); }
+const DialogTemplate* FindDialog(HMODULE hmod, USHORT id) { return FindIn(hmod, &ResourceModule::dialogs, id); }
+const IconResource* FindIcon(HMODULE hmod, USHORT id) { return FindIn(hmod, &ResourceModule::icons, id); }
 const HelpTableResource* FindHelpTable(HMODULE hmod, USHORT id) {
-    auto* m = Module(hmod);
-    return m ? FindById(m->helpTables, id) : nullptr;
+    return FindIn(hmod, &ResourceModule::helpTables, id);
 }
 const HelpSubtableResource* FindHelpSubtable(HMODULE hmod, USHORT id) {
-    auto* m = Module(hmod);
-    return m ? FindById(m->helpSubtables, id) : nullptr;
+    return FindIn(hmod, &ResourceModule::helpSubtables, id);
 }
 
 }  // namespace pm
@@ -51,9 +49,7 @@ SHORT WinLoadString(HAB, HMODULE hmod, USHORT id, SHORT cchMax, PSZ pchBuffer) {
     CritSecGate();
     if (!pchBuffer || cchMax <= 0) return 0;
     pchBuffer[0] = '\0';
-    const pm::ResourceModule* module = pm::Module(hmod);
-    if (!module) return 0;
-    const pm::StringResource* s = pm::FindById(module->strings, id);
+    const pm::StringResource* s = pm::FindIn(hmod, &pm::ResourceModule::strings, id);
     if (!s) return 0;
     size_t n = std::min(std::strlen(s->text), static_cast<size_t>(cchMax - 1));
     std::memcpy(pchBuffer, s->text, n);
