@@ -560,3 +560,36 @@ TEST(FrameCreation, MissingMenuFailsTheCreation) {
 }
 
 }  // namespace
+
+namespace {
+
+void MoveOnto(HWND menu, USHORT id) {
+    RECTL r{};
+    ASSERT_TRUE(WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(id, FALSE), MPFROMP(&r)));
+    robot::MoveTo(menu, (r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+}
+
+USHORT Highlighted(HWND menu) {
+    return SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, MPFROM2SHORT(0, FALSE), nullptr));
+}
+
+TEST_F(FrameMenuTest, ThePointerHighlightsItemsAndSlidesAlongTheBar) {
+    ASSERT_TRUE(robot::ClickMenuItem(frame, kFile));
+    HWND file = SubmenuOf(bar, kFile), options = SubmenuOf(bar, kOptions), printer = SubmenuOf(bar, kPrinter);
+    ASSERT_TRUE(robot::IsVisible(file));
+
+    MoveOnto(file, kOpen);
+    EXPECT_EQ(Highlighted(file), kOpen) << "the item under the pointer";
+    MoveOnto(bar, kOptions);
+    EXPECT_FALSE(robot::IsVisible(file));
+    EXPECT_TRUE(robot::IsVisible(options)) << "sliding along the bar switches pull-downs";
+    MoveOnto(options, kPrinter);
+    EXPECT_TRUE(robot::IsVisible(printer)) << "resting on a cascade opens it";
+    MoveOnto(printer, kAddPrinter);
+    EXPECT_EQ(Highlighted(printer), kAddPrinter);
+    Press(VK_NEWLINE);
+    EXPECT_EQ(clientLog.Commands(), std::vector<USHORT>{kAddPrinter});
+    EXPECT_FALSE(AnyPulldownShown());
+}
+
+}  // namespace

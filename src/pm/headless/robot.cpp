@@ -207,6 +207,11 @@ void Drag(HWND hwnd, LONG x1, LONG y1, LONG x2, LONG y2) {
     WaitIdle();
 }
 
+void MoveTo(HWND hwnd, LONG x, LONG y) {
+    Mouse(InputEvent::Kind::MouseMove, ScreenPoint(hwnd, x, y));
+    WaitIdle();
+}
+
 void Wheel(HWND hwnd, SHORT steps) {
     POINTL c = Centre(hwnd);
     Mouse(InputEvent::Kind::Wheel, ScreenPoint(hwnd, c.x, c.y), steps);

@@ -45,6 +45,8 @@ void ClickAt(HWND hwnd, LONG x, LONG y);
 void DoubleClick(HWND hwnd);
 void DoubleClickAt(HWND hwnd, LONG x, LONG y);
 void Drag(HWND hwnd, LONG x1, LONG y1, LONG x2, LONG y2);
+// The pointer moves to the point with no button held (an open menu follows it).
+void MoveTo(HWND hwnd, LONG x, LONG y);
 void Wheel(HWND hwnd, SHORT steps);
 
 // Opens the menus along the way and clicks the item: `frame` is a frame window
