@@ -593,3 +593,85 @@ TEST_F(FrameMenuTest, ThePointerHighlightsItemsAndSlidesAlongTheBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// The system menu's items from top to bottom, with whether each is enabled.
+std::vector<std::pair<USHORT, bool>> SystemItems(HWND frame) {
+    HWND box = WinWindowFromID(frame, FID_SYSMENU);
+    HWND pulldown = SubmenuOf(box, SC_SYSMENU);
+    std::vector<std::pair<USHORT, bool>> items;
+    const auto count = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(pulldown, MM_QUERYITEMCOUNT, nullptr, nullptr)));
+    for (SHORT i = 0; i < count; ++i) {
+        const USHORT id = SHORT1FROMMR(WinSendMsg(pulldown, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), nullptr));
+        if (id == 0) continue;  // the separator
+        const USHORT attributes =
+            SHORT1FROMMR(WinSendMsg(pulldown, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_DISABLED)));
+        items.emplace_back(id, !(attributes & MIA_DISABLED));
+    }
+    return items;
+}
+
+TEST_F(FrameMenuTest, TheSystemMenuOffersWhatTheWindowCanDoNow) {
+    using Items = std::vector<std::pair<USHORT, bool>>;
+    EXPECT_EQ(SystemItems(frame), (Items{{SC_RESTORE, false},
+                                         {SC_MOVE, true},
+                                         {SC_SIZE, true},
+                                         {SC_MINIMIZE, true},
+                                         {SC_MAXIMIZE, true},
+                                         {SC_CLOSE, true}}));
+    Press(VK_SPACE, KC_ALT);
+    HWND box = WinWindowFromID(frame, FID_SYSMENU);
+    EXPECT_EQ(Highlighted(SubmenuOf(box, SC_SYSMENU)), SC_MOVE) << "the first item that can be chosen";
+    robot::Chord('x', 0);
+    EXPECT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MAXIMIZED);
+    EXPECT_EQ(SystemItems(frame), (Items{{SC_RESTORE, true},
+                                         {SC_MOVE, false},
+                                         {SC_SIZE, false},
+                                         {SC_MINIMIZE, true},
+                                         {SC_MAXIMIZE, false},
+                                         {SC_CLOSE, true}}));
+    Press(VK_SPACE, KC_ALT);
+    EXPECT_EQ(Highlighted(SubmenuOf(box, SC_SYSMENU)), SC_RESTORE);
+    Press(VK_NEWLINE);
+    EXPECT_FALSE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MAXIMIZED);
+}
+
+TEST_F(FrameMenuTest, MoveAndSizeByTheKeyboard) {
+    const LONG step = 8;  // pixels at the test's display scale
+    SWP start{};
+    WinQueryWindowPos(frame, &start);
+    auto position = [&] {
+        SWP swp{};
+        WinQueryWindowPos(frame, &swp);
+        return std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy};
+    };
+
+    Press(VK_SPACE, KC_ALT);
+    robot::Chord('m', 0);
+    for (USHORT vk : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN}) Press(vk);
+    EXPECT_EQ(position(), (std::vector<LONG>{start.x + 3 * step, start.y - step, start.cx, start.cy}));
+    Press(VK_NEWLINE);
+    EXPECT_EQ(robot::Focus(), client) << "Enter keeps the place and gives the focus back";
+    robot::Chord('n', KC_CTRL);  // an ordinary key again reaches the client
+    EXPECT_EQ(position(), (std::vector<LONG>{start.x + 3 * step, start.y - step, start.cx, start.cy}));
+
+    Press(VK_SPACE, KC_ALT);
+    robot::Chord('s', 0);
+    for (USHORT vk : {VK_LEFT, VK_LEFT, VK_UP}) Press(vk);
+    EXPECT_EQ(position(), (std::vector<LONG>{start.x + step, start.y - step, start.cx + 2 * step, start.cy + step}))
+        << "the left and the top edge moved";
+    Press(VK_ESC);
+    EXPECT_EQ(position(), (std::vector<LONG>{start.x + 3 * step, start.y - step, start.cx, start.cy}))
+        << "Esc undoes the sizing";
+    EXPECT_EQ(robot::Focus(), client);
+    EXPECT_TRUE(clientLog.Commands().empty());
+}
+
+TEST_F(FrameMenuTest, ADoubleClickOnTheSystemMenuBoxCloses) {
+    robot::DoubleClick(WinWindowFromID(frame, FID_SYSMENU));
+    EXPECT_EQ(clientLog.Of(WM_CLOSE).size(), 1u);
+    EXPECT_FALSE(AnyPulldownShown());
+}
+
+}  // namespace

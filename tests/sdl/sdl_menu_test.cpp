@@ -150,4 +150,36 @@ TEST_F(SdlMenu, PointerHighlightsAndSlidesBetweenPullDowns) {
     EXPECT_TRUE(robot::WaitUntil([&] { return HighlightedItemId(options, false) == kSecond; }, 3000));
 }
 
+// The X window's top-left corner as xdotool reports it.
+std::string NativePosition(unsigned long window) {
+    std::string geometry = xtest::Run({"xdotool", "getwindowgeometry", std::to_string(window)}).out;
+    const size_t at = geometry.find("Position: ");
+    return at == std::string::npos ? geometry : geometry.substr(at + 10, geometry.find(' ', at + 10) - at - 10);
+}
+
+TEST_F(SdlMenu, SystemMenuMoveByTheKeyboard) {
+    SWP before{};
+    WinQueryWindowPos(frame_, &before);
+    Xdotool({"key", "alt+space"});
+    HWND pulldown = SubmenuOf(WinWindowFromID(frame_, FID_SYSMENU), SC_SYSMENU);
+    ASSERT_TRUE(StaysOpen(pulldown));
+    EXPECT_EQ(HighlightedItemId(pulldown, false), SC_MOVE);
+    Xdotool({"key", "--delay", "30", "m", "Right", "Right", "Down", "Return"});
+    SWP after{};
+    EXPECT_TRUE(robot::WaitUntil(
+        [&] {
+            WinQueryWindowPos(frame_, &after);
+            return robot::Focus() != frame_ && after.x != before.x;
+        },
+        5000));
+    const LONG step = after.x - before.x;
+    EXPECT_GT(step, 0);
+    EXPECT_EQ(after.x - before.x, step);
+    EXPECT_EQ(after.y - before.y, -step / 2) << "two steps right, one down";
+    const LONG top = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - (after.y + after.cy);
+    const std::string expected = std::to_string(after.x) + "," + std::to_string(top);
+    EXPECT_TRUE(robot::WaitUntil([&] { return NativePosition(window_) == expected; }, 5000))
+        << NativePosition(window_) << " instead of " << expected;
+}
+
 }  // namespace
