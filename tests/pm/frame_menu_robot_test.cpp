@@ -1,9 +1,11 @@
 // A standard window with a menu, as its user meets it: items chosen with the
 // mouse and the keyboard, check marks and disabled items changed from other
 // threads, the system keys, the system menu and the frame's buttons.
+#include "pm/core.h"
 #include "pm/headless/robot.h"
 #include "pm/pm.h"
 #include "pm/resource.h"
+#include "pm/theme.h"
 #include "pm_test_support.h"
 
 #include <gtest/gtest.h>
@@ -585,6 +587,7 @@ TEST_F(FrameMenuTest, ThePointerHighlightsItemsAndSlidesAlongTheBar) {
     EXPECT_TRUE(robot::IsVisible(options)) << "sliding along the bar switches pull-downs";
     MoveOnto(options, kPrinter);
     EXPECT_TRUE(robot::IsVisible(printer)) << "resting on a cascade opens it";
+    EXPECT_TRUE(robot::SavePng(options, VANTREL_BIN_DIR "/../tests/menu_hover.png"));
     MoveOnto(printer, kAddPrinter);
     EXPECT_EQ(Highlighted(printer), kAddPrinter);
     Press(VK_NEWLINE);
@@ -672,6 +675,42 @@ TEST_F(FrameMenuTest, ADoubleClickOnTheSystemMenuBoxCloses) {
     robot::DoubleClick(WinWindowFromID(frame, FID_SYSMENU));
     EXPECT_EQ(clientLog.Of(WM_CLOSE).size(), 1u);
     EXPECT_FALSE(AnyPulldownShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameMenuTest, ACascadeShowsAnArrowThatCanBeRead) {
+    ASSERT_TRUE(robot::ClickMenuItem(frame, kOptions));
+    HWND options = SubmenuOf(bar, kOptions);
+    robot::WaitIdle();
+    RECTL item{}, whole{};
+    ASSERT_TRUE(WinSendMsg(options, MM_QUERYITEMRECT, MPFROM2SHORT(kPrinter, FALSE), MPFROMP(&item)));
+    WinQueryWindowRect(options, &whole);
+    pm::gfx::Surface picture;
+    {
+        std::shared_ptr<pm::Framebuffer> framebuffer;
+        {
+            pm::LayerLock lock(pm::LayerMutex());
+            framebuffer = pm::FindWindowLocked(options)->surface;
+        }
+        std::lock_guard lock(framebuffer->mutex);
+        picture = framebuffer->surface;
+    }
+    // The arrow is drawn in the item's text colour, right of its label.
+    int arrowPixels = 0, tallest = 0;
+    for (LONG x = item.xRight - (item.yTop - item.yBottom); x < item.xRight; ++x) {
+        int column = 0;
+        for (LONG y = item.yBottom; y < item.yTop; ++y) {
+            const pm::gfx::Rgb c = picture.PixelRgb(x, whole.yTop - 1 - y);
+            if (c == pm::theme::kWindowText || c == pm::theme::kSelectionText) ++column;
+        }
+        arrowPixels += column;
+        tallest = std::max(tallest, column);
+    }
+    EXPECT_GE(tallest, 7) << "the arrow's base";
+    EXPECT_GE(arrowPixels, 16);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const std::string& title, con
         SDL_SetWindowSize(native->window_, AtLeastOne(rect.cx / ratio), AtLeastOne(rect.cy / ratio));
     }
     if (role == WindowRole::Dialog) MarkAsDialog(native->window_, owner);
+    SetGrowthColour(native->window_, theme::kDialogFace);
     return native;
 }
 
