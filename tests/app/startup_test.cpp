@@ -38,6 +38,10 @@ TEST_F(StartupTest, WithoutTheSettingTheLogoStaysUntilEnterAndIgnoresEsc) {
     EXPECT_EXIT(RunVantrel([] {
                     HWND logo = robot::WaitForWindow(LOGO);
                     USER_EXPECT(logo != 0);
+                    // Help comes after the logo, and the logo says so.
+                    USER_EXPECT(robot::ItemText(logo, 262) ==
+                                "F1 gives help once the main window is open.");
+                    USER_EXPECT(robot::SavePng(logo, std::string(VANTREL_BIN_DIR) + "/../tests/logo.png"));
                     robot::Key(VK_ESC);
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
                     USER_EXPECT(robot::FindWindow(LOGO) == logo);
