@@ -9,7 +9,9 @@
 #include "resources/list_dialog_ids.h"
 #include "resources/resource_ids.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +95,6 @@ inline void Exit(HWND frame) {
 }
 
 // The test's user acts in the program; it ends as a user ends it.
-#define RUN_VANTREL(user) EXPECT_EXIT(RunVantrel(user), ::testing::ExitedWithCode(1), "")
+#define RUN_VANTREL(...) EXPECT_EXIT(RunVantrel(__VA_ARGS__), ::testing::ExitedWithCode(1), "")
 
 }  // namespace listtest
