@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,12 @@ inline void Exit(HWND frame) {
     AppState.ConfigModified = 0;  // no question about saving
     USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT));
 }
+
+// Each test's folder goes when it ends.
+class ListDialogTest : public AppTest {
+protected:
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
 
 // The test's user acts in the program; it ends as a user ends it.
 #define RUN_VANTREL(...) EXPECT_EXIT(RunVantrel(__VA_ARGS__), ::testing::ExitedWithCode(1), "")

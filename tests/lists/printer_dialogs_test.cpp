@@ -9,7 +9,7 @@ namespace {
 
 using namespace listtest;
 
-using PrinterDialogs = AppTest;
+using PrinterDialogs = ListDialogTest;
 
 const std::string BIN_DIR = VANTREL_BIN_DIR;
 

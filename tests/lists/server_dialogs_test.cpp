@@ -9,7 +9,7 @@ namespace {
 
 using namespace listtest;
 
-using ServerDialogs = AppTest;
+using ServerDialogs = ListDialogTest;
 
 // The check box as the user sees it: ticked or not.
 bool UnixFormatBox(HWND dialog) {
