@@ -250,6 +250,9 @@ MRESULT ListDialogMessage(const ListSide& side, ListAction action, ListDialogSta
             WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), nullptr);
             return nullptr;
         case WM_RETURN_TO_NAME:
+            // A message box over the dialog (it holds the dialog disabled)
+            // took the focus: it keeps the keyboard until it is answered.
+            if (!WinIsWindowEnabled(dialog)) return MRFROMLONG(TRUE);
             WinAlarm(HWND_DESKTOP, WA_ERROR);
             state.NameCheckEnabled = FALSE;
             WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, SHORT1FROMMP(mp1)));

@@ -329,6 +329,29 @@ TEST_F(PrinterDialogs, LeavingANameThatCannotBeTypedBeepsAndReturnsTheFocus) {
     });
 }
 
+// A refusal's box that opens while such a name has the focus keeps the
+// keyboard: the dialog neither beeps nor pulls the focus back under it.
+TEST_F(PrinterDialogs, ABoxOverANameThatCannotBeTypedKeepsTheKeyboard) {
+    RUN_VANTREL([] {
+        HWND frame = WaitForMainWindow();
+        Fill(Printers(), {{0, "PRN-1 hyphen"}});
+        HWND dialog = Open(frame, IDM_ADDPRINTER, "Add remote printer");
+        robot::RecordMessages(dialog);
+        PickItem(dialog, "PRN-1 hyphen");
+        robot::Click(Control(dialog, IDE_ADD_NAME));
+        int beeps = robot::ErrorBeeps();
+        robot::Key(VK_NEWLINE);
+        HWND box = ExpectBox(PRINTER_NAME_DUPLICATION);
+        robot::WaitIdle();
+        USER_EXPECT(robot::ErrorBeeps() == beeps);
+        USER_EXPECT(WinIsChild(robot::Focus(), box));
+        robot::Key(VK_ESC);  // Cancel
+        USER_EXPECT(EndedByCancel(dialog, "Add remote printer"));
+        USER_EXPECT(Used(Printers()) == (Entries{{0, "PRN-1 hyphen"}}));
+        Exit(frame);
+    });
+}
+
 TEST_F(PrinterDialogs, ClosingADialogIsCancelAndHelpShowsItsPanel) {
     RUN_VANTREL([] {
         HWND frame = WaitForMainWindow();
