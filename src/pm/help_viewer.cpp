@@ -14,7 +14,7 @@ namespace pm {
 
 namespace {
 
-constexpr const char* kViewerClass = "#HelpViewer";
+constexpr const char* kViewerClass = kHelpViewerClass;
 constexpr const char* kContentsTitle = "Help contents";
 constexpr const char* kIndexTitle = "Help index";
 constexpr const char* kSearchTitle = "Help search";

@@ -10,6 +10,8 @@
 
 namespace pm {
 
+inline constexpr const char* kHelpViewerClass = "#HelpViewer";  // the class of its client
+
 // Control ids of the viewer's client.
 inline constexpr USHORT kHelpPanelTitleId = 1;  // the heading: the panel's title
 inline constexpr USHORT kHelpPanelTextId = 2;   // a panel's text (help_text.h)

@@ -84,13 +84,7 @@ void RunFrame() {
     WinDestroyWindow(frame);
 }
 
-// The shown help viewer: the window with a panel heading in its client.
-HWND Viewer() {
-    for (HWND hwnd : robot::TopLevelWindows()) {
-        if (WinWindowFromID(WinWindowFromID(hwnd, FID_CLIENT), pm::kHelpPanelTextId)) return hwnd;
-    }
-    return 0;
-}
+HWND Viewer() { return robot::HelpViewer(); }
 
 // The panel shown, by the viewer's title, which is the panel's.
 std::string PanelShown() {

@@ -4,6 +4,7 @@
 #include "pm/core.h"
 #include "pm/driver.h"
 #include "pm/gfx_png.h"
+#include "pm/help_viewer.h"
 #include "pm/testing_hooks.h"
 
 #include <chrono>
@@ -128,6 +129,23 @@ HWND FindWindow(const std::string& title) {
         if (Text(hwnd) == title) return hwnd;
     }
     return 0;
+}
+
+HWND HelpViewer() {
+    for (HWND hwnd : TopLevelWindows()) {
+        HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+        LayerLock lock(LayerMutex());
+        Window* w = FindWindowLocked(client);
+        if (w && w->className == kHelpViewerClass) return hwnd;
+    }
+    return 0;
+}
+
+HWND WaitForHelpViewer(int timeoutMs) {
+    HWND found = 0;
+    WaitUntil([&] { return (found = HelpViewer()) != 0; }, timeoutMs);
+    if (found) WaitIdle(timeoutMs);
+    return found;
 }
 
 HWND WaitForWindow(const std::string& title, int timeoutMs) {

@@ -30,6 +30,9 @@ bool WaitForWindowGone(const std::string& title, int timeoutMs = kDefaultTimeout
 std::vector<std::string> TitlesShown();
 // The shown top-level window with this title, or 0.
 HWND FindWindow(const std::string& title);
+// The help viewer while it is shown (titled as its panel), or 0.
+HWND HelpViewer();
+HWND WaitForHelpViewer(int timeoutMs = kDefaultTimeoutMs);
 
 // Keyboard. Type sends each byte of the UTF-8 text as a typed character (the
 // blank as the space bar); Key sends one virtual key with KC_SHIFT, KC_CTRL or
