@@ -28,6 +28,14 @@ done
 
 desktop-file-validate "$prefix/share/applications/vantrel.desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=vantrel %f' "$prefix/share/applications/vantrel.desktop" || fail "the launcher does not pass the file"
+# The launcher's icon as the desktop finds it at 48 px, kept to look at.
+icon=$(sed -n 's/^Icon=//p' "$prefix/share/applications/vantrel.desktop")
+icon48="$prefix/share/icons/hicolor/48x48/apps/$icon.png"
+if [ -f "$icon48" ]; then
+  mkdir -p "$build/tests" && cp "$icon48" "$build/tests/launcher_icon_48.png"
+else
+  fail "the launcher's icon $icon has no 48x48 picture in the hicolor theme"
+fi
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.vantrel.vantrel.metainfo.xml" ||
   fail "appstreamcli validate"
 
