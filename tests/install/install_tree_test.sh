@@ -2,12 +2,8 @@
 # `cmake --install` into a temporary prefix puts the tree in place, and what
 # it installs passes the desktop's own checks.
 #   install_tree_test.sh BUILD_DIR EXPECTED_TREE
-set -uo pipefail
-build=$1 expected=$2
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/check_lib.sh" "$@"
+prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAILED: cmake --install"; exit 1; }
 
@@ -51,5 +47,4 @@ for page in vantrel vantrel-lpr; do
   done
 done
 
-[ $failures -eq 0 ] && echo "The installed tree is complete and valid."
-exit $((failures > 0))
+finish "The installed tree is complete and valid."

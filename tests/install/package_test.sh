@@ -2,12 +2,7 @@
 # The Debian package: built by cpack, the same tree under /usr, dependencies
 # that name real packages, and no error from lintian (its warnings are shown).
 #   package_test.sh BUILD_DIR EXPECTED_TREE
-set -uo pipefail
-build=$1 expected=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/check_lib.sh" "$@"
 
 (cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; echo "FAILED: cpack"; exit 1; }
 deb="$work/vantrel_0.11_$(dpkg --print-architecture).deb"
@@ -36,5 +31,4 @@ lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>/dev/null
 cat "$work/lintian.log"
 ! grep -q '^E:' "$work/lintian.log" || fail "lintian reports errors"
 
-[ $failures -eq 0 ] && echo "The package is sound."
-exit $((failures > 0))
+finish "The package is sound."
