@@ -7,6 +7,7 @@
 
 pm::MenuTemplate MainMenu();
 std::vector<pm::DialogTemplate> AboutDialogs();
+std::vector<pm::DialogTemplate> ListDialogs();
 std::vector<pm::StringResource> StringTable();
 // The printer icon at size x size pixels: the window icon is 64; the
 // desktop's icon theme takes it at other sizes too.
