@@ -110,6 +110,14 @@ TEST_F(StartupTest, HelpForHelpAndKeysHelpShowTheirPanels) {
                     USER_EXPECT(robot::ClickMenuItem(frame, SC_HELPKEYS));
                     USER_EXPECT(robot::WaitForWindow("Keys") == viewer);
                     USER_EXPECT(robot::SavePng(viewer, std::string(VANTREL_BIN_DIR) + "/../tests/help_keys.png"));
+                    USER_EXPECT(robot::ClickMenuItem(frame, SC_HELPINDEX));
+                    USER_EXPECT(robot::WaitForWindow("Help index") == viewer);
+                    USER_EXPECT(robot::SavePng(viewer, std::string(VANTREL_BIN_DIR) + "/../tests/vantrel_help_index.png"));
+                    // F1 in the main window: its panel, with links to the commands it names.
+                    robot::Click(WinWindowFromID(frame, FID_CLIENT));
+                    robot::Key(VK_F1);
+                    USER_EXPECT(robot::WaitForWindow("Vantrel") == viewer);
+                    USER_EXPECT(robot::SavePng(viewer, std::string(VANTREL_BIN_DIR) + "/../tests/vantrel_help_main.png"));
                     Exit(frame);
                 }),
                 ::testing::ExitedWithCode(1), "");
