@@ -1,0 +1,15 @@
+// The remote printer query: the selected server is asked for the short queue
+// state of the selected printer, on the query worker's thread.
+#pragma once
+
+#include "config/config_blocks.h"
+
+// Asks `server` for the queue of `printer` and fills `rows` with the answer's
+// lines, or with what went wrong in words a user understands. The port and
+// the time limits are lpr's: LPD_PORT (else 515) and LPR_TIMEOUT. Returns when
+// the server has answered or a limit has passed.
+void AskForQueueState(PCSZ printer, PCSZ server, QueryOutputTable* rows);
+
+// The query worker's work: asks for the selections' queue and hands the rows
+// to the main window, which shows them. Nothing when the main window has closed.
+void QueryRemotePrinter();
