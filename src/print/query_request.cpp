@@ -1,4 +1,4 @@
-// Asking a print server for a queue's short state through the LPD library, and
+// Asking a print server for a queue's state through the LPD library, and
 // turning what happened into rows of the query's output table.
 #include "print/query_request.h"
 
@@ -70,12 +70,10 @@ void AskForQueueState(PCSZ printerName, PCSZ serverName, QueryOutputTable* rows)
         lines.push_back("The server name " + serverText + " cannot be used: " + reason + ".");
     }
     if (lines.empty()) {
-        lpd::Result result = lpd::QueryShortQueueState(server, printer, lpd::TimeoutsFromEnvironment(), lines);
+        lpd::Result result = lpd::QueryLongQueueState(server, printer, lpd::TimeoutsFromEnvironment(), lines);
         if (!result.ok()) lines = FailureRows(result, printer, server);
     }
     FillQueryOutput(rows, lines);
-    // Only an answer of nothing but blank lines leaves the table empty.
-    if (rows->Line[0][0] == '\0') FillQueryOutput(rows, {server.host + " sent nothing about printer " + printer + "."});
 }
 
 void QueryRemotePrinter() {

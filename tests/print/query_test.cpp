@@ -1,0 +1,333 @@
+// File > Query remote printer as a user meets it: the item, the worker that
+// asks the server, and dialog 113 with what came back. The servers are the
+// test's own, on loopback.
+#include "app/app_test_support.h"
+
+#include "config/config_blocks.h"
+#include "lpd/fake_lpd_server.h"
+#include "lpd/job.h"
+#include "lpd/lprng_server.h"
+#include "lpd/private_network.h"
+#include "lpd/temp_dir.h"
+#include "pm/help_viewer.h"
+#include "resources/resource_ids.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace apptest;
+namespace robot = pm::robot;
+using lpd_test::AckPoint;
+using lpd_test::FakeLpdBehaviour;
+using lpd_test::FakeLpdServer;
+using lpd_test::Fault;
+using Rows = std::vector<std::string>;
+using std::chrono::steady_clock;
+
+constexpr const char* QUERY_TITLE = "Query Remote Printer Output";
+constexpr int DEADLINE_SECONDS = 2;
+
+bool QueryEnabled(HWND frame) { return !(robot::MenuItemAttributes(frame, IDM_QUERYPRINTER) & MIA_DISABLED); }
+
+// What the Select dialogs would have stored. A command of the main window
+// (an option flipped there and back) lets it look at the selections again.
+void Select(HWND frame, const char* printer, const char* server) {
+    std::snprintf(FetchPrinterBlock()->SelectedPrinter, NAME_LENGTH + 1, "%s", printer);
+    std::snprintf(FetchServerBlock()->SelectedServer, NAME_LENGTH + 1, "%s", server);
+    USER_EXPECT(robot::ClickMenuItem(frame, IDM_NOLPRMESSAGES));
+    USER_EXPECT(robot::ClickMenuItem(frame, IDM_NOLPRMESSAGES));
+}
+
+// Chooses File > Query remote printer and waits for the dialog with the answer.
+HWND Query(HWND frame) {
+    USER_EXPECT(QueryEnabled(frame));
+    USER_EXPECT(robot::ClickMenuItem(frame, IDM_QUERYPRINTER));
+    HWND dialog = robot::WaitForWindow(QUERY_TITLE);
+    USER_EXPECT(dialog != 0);
+    return dialog;
+}
+
+Rows Listed(HWND dialog) { return robot::ListItems(WinWindowFromID(dialog, IDL_QUERYOUTPUT)); }
+
+void ExpectListed(HWND dialog, const Rows& rows) {
+    Rows listed = Listed(dialog);
+    if (listed == rows) return;
+    std::string shown;
+    for (const std::string& row : listed) shown += "\n  [" + row + "]";
+    UserFailed(__FILE__, __LINE__, "dialog 113 lists:" + shown);
+}
+
+void Continue(HWND dialog) {
+    robot::Click(WinWindowFromID(dialog, IDC_CONTINUE));
+    USER_EXPECT(robot::WaitForWindowGone(QUERY_TITLE));
+    USER_EXPECT(!WinIsWindow(AppState.hab, dialog));
+}
+
+void Exit(HWND frame) { USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT)); }
+
+class QueryTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        setenv("LPR_TIMEOUT", std::to_string(DEADLINE_SECONDS).c_str(), 1);
+        unsetenv("LPD_PORT");
+    }
+    // The server that the selected name "localhost" reaches.
+    static void UsePort(int port) { setenv("LPD_PORT", std::to_string(port).c_str(), 1); }
+};
+
+TEST_F(QueryTest, TheItemIsEnabledOnlyWhileAPrinterAndAServerAreSelected) {
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    USER_EXPECT(!QueryEnabled(frame));
+                    // A disabled item does nothing when clicked.
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_QUERYPRINTER));
+                    robot::WaitIdle();
+                    USER_EXPECT(!WinIsWindow(AppState.hab, AppState.hwndQueryObject));
+                    Select(frame, "PRN1", "");
+                    USER_EXPECT(!QueryEnabled(frame));
+                    Select(frame, "", "localhost");
+                    USER_EXPECT(!QueryEnabled(frame));
+                    Select(frame, "PRN1", "localhost");
+                    USER_EXPECT(QueryEnabled(frame));
+                    // New empties the selections.
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_NEW));
+                    USER_EXPECT(!QueryEnabled(frame));
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+// The listing keeps the server's order: sorted, its heading would land among the jobs.
+TEST_F(QueryTest, TheAnswerIsListedInTheServersOrderAndContinueClosesIt) {
+    FakeLpdServer server({.queue_states = {"Printer: PRN1@host\n Rank Owner Job Files\n1 zoe 7 z.txt\n2 ann 8 a.txt\n"}});
+    UsePort(server.port());
+    EXPECT_EXIT(RunVantrel([&server] {
+                    HWND frame = WaitForMainWindow();
+                    Select(frame, "PRN1", "localhost");
+                    HWND dialog = Query(frame);
+                    ExpectListed(dialog, {"Printer: PRN1@host", " Rank Owner Job Files", "1 zoe 7 z.txt", "2 ann 8 a.txt"});
+                    USER_EXPECT(server.jobs().size() == 1);
+                    USER_EXPECT(server.jobs()[0].command == '\x04' && server.jobs()[0].queue == "PRN1");
+                    // F1 in the dialog shows its own panel.
+                    robot::Key(VK_F1);
+                    HWND viewer = robot::WaitForWindow("VANTREL");
+                    USER_EXPECT(viewer != 0);
+                    USER_EXPECT(robot::ItemText(WinWindowFromID(viewer, FID_CLIENT), pm::kHelpPanelTitleId) == QUERY_TITLE);
+                    robot::Key(VK_ESC);
+                    USER_EXPECT(robot::WaitForWindowGone("VANTREL"));
+                    Continue(dialog);
+                    USER_EXPECT(QueryEnabled(frame));
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(QueryTest, AnEmptyAnswerShowsAnEmptyList) {
+    FakeLpdServer server({.queue_states = {"\n\n"}});
+    UsePort(server.port());
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    Select(frame, "PRN1", "localhost");
+                    HWND dialog = Query(frame);
+                    ExpectListed(dialog, {});
+                    Continue(dialog);
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+// Closing the dialog only hides it; the next query shows the same dialog
+// with the new answer. After Continue the next query opens a new one.
+TEST_F(QueryTest, ClosingHidesTheDialogAndTheNextQueryShowsItRefilled) {
+    FakeLpdServer server({.queue_states = {"first answer\n", "second answer\n", "third answer\n"}});
+    UsePort(server.port());
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    Select(frame, "PRN1", "localhost");
+                    HWND dialog = Query(frame);
+                    ExpectListed(dialog, {"first answer"});
+                    robot::Key(VK_F4, KC_ALT);
+                    USER_EXPECT(robot::WaitForWindowGone(QUERY_TITLE));
+                    USER_EXPECT(WinIsWindow(AppState.hab, dialog));
+                    USER_EXPECT(robot::WaitUntil([&] { return QueryEnabled(frame); }));
+                    USER_EXPECT(Query(frame) == dialog);
+                    ExpectListed(dialog, {"second answer"});
+                    Continue(dialog);
+                    USER_EXPECT(robot::WaitUntil([&] { return QueryEnabled(frame); }));
+                    HWND another = Query(frame);
+                    ExpectListed(another, {"third answer"});
+                    Continue(another);
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(QueryTest, LongLinesGoOnInTheNextRowsAndTheLastRowCountsWhatIsLeftOut) {
+    std::string longLine = std::string(90, 'a') + std::string(90, 'b') + "tail";
+    std::string answer = longLine + "\n1\tann\ta.txt\n";
+    for (int job = 1; job <= 130; ++job) answer += "job " + std::to_string(job) + "\n";
+    FakeLpdServer server({.queue_states = {answer}});
+    UsePort(server.port());
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    Select(frame, "PRN1", "localhost");
+                    HWND dialog = Query(frame);
+                    Rows rows = {std::string(90, 'a'), std::string(90, 'b'), "tail", "1       ann     a.txt"};
+                    for (int job = 1; job <= 123; ++job) rows.push_back("job " + std::to_string(job));
+                    rows.push_back("(7 more lines left out)");
+                    ExpectListed(dialog, rows);
+                    Continue(dialog);
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+// While the worker waits for a silent server the window stays live, the item
+// is disabled and a query command that arrives anyway starts no second one.
+TEST_F(QueryTest, ASilentServerIsGivenUpAtItsDeadlineAndASecondQueryMeanwhileDoesNothing) {
+    FakeLpdServer server({.fault = Fault::Silent, .at = AckPoint::QueueState});
+    UsePort(server.port());
+    EXPECT_EXIT(RunVantrel([&server] {
+                    HWND frame = WaitForMainWindow();
+                    Select(frame, "PRN1", "localhost");
+                    auto start = steady_clock::now();
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_QUERYPRINTER));
+                    USER_EXPECT(!QueryEnabled(frame));
+                    USER_EXPECT(robot::WaitUntil([] { return WinIsWindow(AppState.hab, AppState.hwndQueryObject); }));
+                    HWND worker = AppState.hwndQueryObject;
+                    WinPostMsg(AppState.hwndClient, WM_COMMAND, MPFROMSHORT(IDM_QUERYPRINTER), nullptr);
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_ABOUT));
+                    USER_EXPECT(robot::WaitForWindow("Vantrel 0.1") != 0);
+                    robot::Key(VK_NEWLINE);
+                    USER_EXPECT(robot::WaitForWindowGone("Vantrel 0.1"));
+                    HWND dialog = robot::WaitForWindow(QUERY_TITLE, (DEADLINE_SECONDS + 5) * 1000);
+                    USER_EXPECT(dialog != 0);
+                    USER_EXPECT(steady_clock::now() - start >= std::chrono::seconds(DEADLINE_SECONDS));
+                    ExpectListed(dialog, {"The queue of printer PRN1 on server localhost could not be read.",
+                                          "localhost did not answer in time: the server's answer did not end within 2 s."});
+                    USER_EXPECT(AppState.hwndQueryObject == worker);
+                    USER_EXPECT(robot::WaitUntil([&] { return QueryEnabled(frame); }));
+                    USER_EXPECT(server.WaitForJobs(1, std::chrono::seconds(5)));
+                    USER_EXPECT(server.jobs().size() == 1);
+                    Continue(dialog);
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+struct Failure {
+    const char* name;
+    // Sets up what the selected server is and returns its name.
+    std::string (*server)();
+    // What the dialog lists then.
+    Rows (*rows)();
+};
+
+void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
+
+// A bound socket that does not listen holds a port that refuses connections.
+std::string RefusingServer() {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        UserFailed(__FILE__, __LINE__, "no loopback port");
+    setenv("LPD_PORT", std::to_string(ntohs(address.sin_port)).c_str(), 1);
+    // The socket stays bound for the rest of this process.
+    return "127.0.0.1";
+}
+
+// In a network of its own the name lookup fails at once; where none can be
+// made, the machine's name server answers for the reserved name.
+std::string UnknownServer() {
+    std::string noPrivateNetwork;
+    lpd_test::EnterPrivateNetwork(noPrivateNetwork);
+    return "printer.invalid";
+}
+
+class QueryFailure : public QueryTest, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(QueryFailure, IsShownInRowsThatSayWhatHappened) {
+    std::string server = GetParam().server();
+    EXPECT_EXIT(RunVantrel([&server] {
+                    HWND frame = WaitForMainWindow();
+                    Select(frame, "PRN1", server.c_str());
+                    HWND dialog = Query(frame);
+                    ExpectListed(dialog, GetParam().rows());
+                    Continue(dialog);
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QueryFailure,
+    ::testing::Values(
+        Failure{"Refused", RefusingServer,
+                [] {
+                    return Rows{"The queue of printer PRN1 on server 127.0.0.1 could not be read.",
+                                "127.0.0.1 refused the connection: no print server takes requests on its port " +
+                                    std::string(std::getenv("LPD_PORT")) + "."};
+                }},
+        Failure{"UnknownHost", UnknownServer,
+                [] {
+                    return Rows{"The queue of printer PRN1 on server printer.invalid could not be read.",
+                                "No computer named printer.invalid is known on the network.  Check the server's name."};
+                }}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return info.param.name; });
+
+// A real LPRng lpd, with printing stopped, keeps both jobs in its queue.
+TEST_F(QueryTest, TheJobsInARealServersQueueAreListedWithTheirFileNamesInOrder) {
+    lpd_test::LprngServer lprng;
+    std::string whyNot;
+    if (!lprng.Start(whyNot)) GTEST_SKIP() << "LPRng's lpd cannot run here: " << whyNot;
+    lpd_test::TempDir files;
+    for (const char* name : {"first report.txt", "second.txt"}) {
+        std::string path = files / name;
+        lpd_test::WriteFile(path, "text\n");
+        lpd::JobReceipt receipt;
+        lpd::Result sent = lpd::SendPrintJob({"127.0.0.1", std::to_string(lprng.port())}, {"PRN1", path},
+                                             lpd::Timeouts{}, receipt);
+        ASSERT_TRUE(sent.ok()) << sent.message;
+        ASSERT_TRUE(lprng.WaitForDataFile(receipt.number, std::chrono::seconds(10))) << lprng.Log();
+    }
+    UsePort(lprng.port());
+    // The program runs in a copy of this process that shares its lpd, which
+    // ends with the test.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    Select(frame, "PRN1", "localhost");
+                    HWND dialog = Query(frame);
+                    Rows rows = Listed(dialog);
+                    auto rowWith = [&rows](const std::string& text) {
+                        for (size_t row = 0; row < rows.size(); ++row) {
+                            if (rows[row].find(text) != std::string::npos) return static_cast<int>(row);
+                        }
+                        return -1;
+                    };
+                    USER_EXPECT(!rows.empty() && rows[0].starts_with("Printer: PRN1@"));
+                    int first = rowWith("first report.txt");
+                    int second = rowWith("second.txt");
+                    USER_EXPECT(first > 0 && second > first);
+                    USER_EXPECT(robot::SavePng(dialog, std::string(VANTREL_BIN_DIR) + "/../tests/query_output.png"));
+                    Continue(dialog);
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
