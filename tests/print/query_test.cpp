@@ -6,16 +6,12 @@
 #include "config/config_blocks.h"
 #include "lpd/fake_lpd_server.h"
 #include "lpd/job.h"
+#include "lpd/loopback_port.h"
 #include "lpd/lprng_server.h"
 #include "lpd/private_network.h"
 #include "lpd/temp_dir.h"
 #include "pm/help_viewer.h"
 #include "resources/resource_ids.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -235,18 +231,10 @@ struct Failure {
 
 void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
 
-// A bound socket that does not listen holds a port that refuses connections.
 std::string RefusingServer() {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        UserFailed(__FILE__, __LINE__, "no loopback port");
-    setenv("LPD_PORT", std::to_string(ntohs(address.sin_port)).c_str(), 1);
-    // The socket stays bound for the rest of this process.
+    int fd = -1;
+    // The socket stays bound, and so the port refusing, for the rest of this process.
+    setenv("LPD_PORT", std::to_string(lpd_test::BindLoopbackPort(fd)).c_str(), 1);
     return "127.0.0.1";
 }
 
