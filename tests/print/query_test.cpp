@@ -143,9 +143,10 @@ TEST_F(QueryTest, AnEmptyAnswerShowsAnEmptyList) {
 }
 
 // Closing the dialog only hides it; the next query shows the same dialog
-// with the new answer. After Continue the next query opens a new one.
+// with the new answer, as does a query while it is shown. After Continue the
+// next query opens a new one.
 TEST_F(QueryTest, ClosingHidesTheDialogAndTheNextQueryShowsItRefilled) {
-    FakeLpdServer server({.queue_states = {"first answer\n", "second answer\n", "third answer\n"}});
+    FakeLpdServer server({.queue_states = {"first answer\n", "second answer\n", "third answer\n", "fourth answer\n"}});
     UsePort(server.port());
     EXPECT_EXIT(RunVantrel([] {
                     HWND frame = WaitForMainWindow();
@@ -158,10 +159,13 @@ TEST_F(QueryTest, ClosingHidesTheDialogAndTheNextQueryShowsItRefilled) {
                     USER_EXPECT(robot::WaitUntil([&] { return QueryEnabled(frame); }));
                     USER_EXPECT(Query(frame) == dialog);
                     ExpectListed(dialog, {"second answer"});
+                    USER_EXPECT(robot::WaitUntil([&] { return QueryEnabled(frame); }));
+                    USER_EXPECT(Query(frame) == dialog);
+                    USER_EXPECT(robot::WaitUntil([&] { return Listed(dialog) == Rows{"third answer"}; }));
                     Continue(dialog);
                     USER_EXPECT(robot::WaitUntil([&] { return QueryEnabled(frame); }));
                     HWND another = Query(frame);
-                    ExpectListed(another, {"third answer"});
+                    ExpectListed(another, {"fourth answer"});
                     Continue(another);
                     Exit(frame);
                 }),
