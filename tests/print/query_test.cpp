@@ -88,7 +88,7 @@ TEST_F(QueryTest, TheItemIsEnabledOnlyWhileAPrinterAndAServerAreSelected) {
                     // A disabled item does nothing when clicked.
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_QUERYPRINTER));
                     robot::WaitIdle();
-                    USER_EXPECT(!WinIsWindow(AppState.hab, AppState.hwndQueryObject));
+                    USER_EXPECT(AppState.selQueryStack == 0);  // no worker was started
                     Select(frame, "PRN1", "");
                     USER_EXPECT(!QueryEnabled(frame));
                     Select(frame, "", "localhost");
@@ -97,6 +97,22 @@ TEST_F(QueryTest, TheItemIsEnabledOnlyWhileAPrinterAndAServerAreSelected) {
                     USER_EXPECT(QueryEnabled(frame));
                     // New empties the selections.
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_NEW));
+                    USER_EXPECT(!QueryEnabled(frame));
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+// Only a command that arrives while the item is disabled can find nothing selected.
+TEST_F(QueryTest, AQueryWithoutSelectionsSaysWhatIsMissing) {
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    WinPostMsg(AppState.hwndClient, WM_COMMAND, MPFROMSHORT(IDM_QUERYPRINTER), nullptr);
+                    HWND dialog = robot::WaitForWindow(QUERY_TITLE);
+                    USER_EXPECT(dialog != 0);
+                    ExpectListed(dialog, {"No printer is selected.  Choose one with Options > Printer > Select printer...",
+                                          "No server is selected.  Choose one with Options > Server > Select server..."});
+                    Continue(dialog);
                     USER_EXPECT(!QueryEnabled(frame));
                     Exit(frame);
                 }),
