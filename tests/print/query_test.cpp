@@ -178,7 +178,12 @@ TEST_F(QueryTest, ClosingHidesTheDialogAndTheNextQueryShowsItRefilled) {
                     USER_EXPECT(robot::WaitUntil([&] { return QueryEnabled(frame); }));
                     USER_EXPECT(Query(frame) == dialog);
                     USER_EXPECT(robot::WaitUntil([&] { return Listed(dialog) == Rows{"third answer"}; }));
-                    Continue(dialog);
+                    // Shown again, it takes the keys: Tab goes from the list to Continue.
+                    robot::Key(VK_TAB);
+                    USER_EXPECT(robot::Focus() == WinWindowFromID(dialog, IDC_CONTINUE));
+                    robot::Key(VK_NEWLINE);
+                    USER_EXPECT(robot::WaitForWindowGone(QUERY_TITLE));
+                    USER_EXPECT(!WinIsWindow(AppState.hab, dialog));
                     USER_EXPECT(robot::WaitUntil([&] { return QueryEnabled(frame); }));
                     HWND another = Query(frame);
                     ExpectListed(another, {"fourth answer"});
