@@ -8,6 +8,7 @@
 pm::MenuTemplate MainMenu();
 std::vector<pm::DialogTemplate> AboutDialogs();
 pm::DialogTemplate QueryOutputDialog();
+std::vector<pm::DialogTemplate> ListDialogs();
 std::vector<pm::StringResource> StringTable();
 pm::IconResource PrinterIcon();
 pm::HelpTableResource HelpTable();
