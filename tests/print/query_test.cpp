@@ -1,6 +1,6 @@
-// File > Query remote printer as a user meets it: the item, the worker that
-// asks the server, and dialog 113 with what came back. The servers are the
-// test's own, on loopback.
+// File > Query remote printer as a user meets it: a printer and a server
+// selected in their dialogs, the item, the worker that asks the server, and
+// dialog 113 with what came back. The servers are the test's own, on loopback.
 #include "app/app_test_support.h"
 
 #include "config/config_blocks.h"
@@ -34,13 +34,22 @@ constexpr int DEADLINE_SECONDS = 2;
 
 bool QueryEnabled(HWND frame) { return !(robot::MenuItemAttributes(frame, IDM_QUERYPRINTER) & MIA_DISABLED); }
 
-// What the Select dialogs would have stored. A command of the main window
-// (an option flipped there and back) lets it look at the selections again.
-void Select(HWND frame, const char* printer, const char* server) {
-    std::snprintf(FetchPrinterBlock()->SelectedPrinter, NAME_LENGTH + 1, "%s", printer);
-    std::snprintf(FetchServerBlock()->SelectedServer, NAME_LENGTH + 1, "%s", server);
-    USER_EXPECT(robot::ClickMenuItem(frame, IDM_NOLPRMESSAGES));
-    USER_EXPECT(robot::ClickMenuItem(frame, IDM_NOLPRMESSAGES));
+// Chooses the Select dialog's menu item, types the name and presses Enter.
+void SelectIn(HWND frame, USHORT item, const char* title, const std::string& name) {
+    USER_EXPECT(robot::ClickMenuItem(frame, item));
+    USER_EXPECT(robot::WaitForWindow(title) != 0);
+    robot::Type(name);
+    robot::Key(VK_NEWLINE);
+    USER_EXPECT(robot::WaitForWindowGone(title));
+}
+
+constexpr const char* SELECT_PRINTER_TITLE = "Select remote printer";
+constexpr const char* SELECT_SERVER_TITLE = "Select server";
+
+// Options > Printer > Select printer... and Options > Server > Select server...
+void Select(HWND frame, const std::string& printer, const std::string& server) {
+    SelectIn(frame, IDM_SELECTPRINTER, SELECT_PRINTER_TITLE, printer);
+    SelectIn(frame, IDM_SELECTSERVER, SELECT_SERVER_TITLE, server);
 }
 
 // Chooses File > Query remote printer and waits for the dialog with the answer.
@@ -89,11 +98,20 @@ TEST_F(QueryTest, TheItemIsEnabledOnlyWhileAPrinterAndAServerAreSelected) {
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_QUERYPRINTER));
                     robot::WaitIdle();
                     USER_EXPECT(AppState.selQueryStack == 0);  // no worker was started
-                    Select(frame, "PRN1", "");
+                    SelectIn(frame, IDM_SELECTPRINTER, SELECT_PRINTER_TITLE, "PRN1");
                     USER_EXPECT(!QueryEnabled(frame));
-                    Select(frame, "", "localhost");
+                    SelectIn(frame, IDM_SELECTSERVER, SELECT_SERVER_TITLE, "localhost");
+                    USER_EXPECT(QueryEnabled(frame));
+                    // Select with an empty name, cancelled at its question, leaves no printer.
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_SELECTPRINTER));
+                    USER_EXPECT(robot::WaitForWindow(SELECT_PRINTER_TITLE) != 0);
+                    robot::Key(VK_NEWLINE);
+                    HWND box = robot::WaitForMessageBox();
+                    USER_EXPECT(box != 0);
+                    USER_EXPECT(robot::AnswerMessageBox(box, MBID_CANCEL));
+                    USER_EXPECT(robot::WaitForWindowGone(SELECT_PRINTER_TITLE));
                     USER_EXPECT(!QueryEnabled(frame));
-                    Select(frame, "PRN1", "localhost");
+                    SelectIn(frame, IDM_SELECTPRINTER, SELECT_PRINTER_TITLE, "PRN2");
                     USER_EXPECT(QueryEnabled(frame));
                     // New empties the selections.
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_NEW));
@@ -248,36 +266,37 @@ TEST_F(QueryTest, ASilentServerIsGivenUpAtItsDeadlineAndASecondQueryMeanwhileDoe
 
 struct Failure {
     const char* name;
-    // Sets up what the selected server is and returns its name.
-    std::string (*server)();
+    // Sets up what the server name reaches and returns the name, or nothing
+    // with the reason when that cannot be done here.
+    std::string (*server)(std::string& whyNot);
     // What the dialog lists then.
     Rows (*rows)();
 };
 
 void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
 
-std::string RefusingServer() {
+std::string RefusingServer(std::string&) {
     int fd = -1;
     // The socket stays bound, and so the port refusing, for the rest of this process.
     setenv("LPD_PORT", std::to_string(lpd_test::BindLoopbackPort(fd)).c_str(), 1);
-    return "127.0.0.1";
+    return "localhost";
 }
 
-// In a network of its own the name lookup fails at once; where none can be
-// made, the machine's name server answers for the reserved name.
-std::string UnknownServer() {
-    std::string noPrivateNetwork;
-    lpd_test::EnterPrivateNetwork(noPrivateNetwork);
-    return "printer.invalid";
+// In a network of its own the name lookup fails at once, where the machine's
+// name server might know the name or take its time.
+std::string UnknownServer(std::string& whyNot) {
+    return lpd_test::EnterPrivateNetwork(whyNot) ? "nosuchserver" : "";
 }
 
 class QueryFailure : public QueryTest, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(QueryFailure, IsShownInRowsThatSayWhatHappened) {
-    std::string server = GetParam().server();
+    std::string whyNot;
+    std::string server = GetParam().server(whyNot);
+    if (server.empty()) GTEST_SKIP() << whyNot;
     EXPECT_EXIT(RunVantrel([&server] {
                     HWND frame = WaitForMainWindow();
-                    Select(frame, "PRN1", server.c_str());
+                    Select(frame, "PRN1", server);
                     HWND dialog = Query(frame);
                     ExpectListed(dialog, GetParam().rows());
                     Continue(dialog);
@@ -291,14 +310,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Failure{"Refused", RefusingServer,
                 [] {
-                    return Rows{"The queue of printer PRN1 on server 127.0.0.1 could not be read.",
-                                "127.0.0.1 refused the connection: no print server takes requests on its port " +
+                    return Rows{"The queue of printer PRN1 on server localhost could not be read.",
+                                "localhost refused the connection: no print server takes requests on its port " +
                                     std::string(std::getenv("LPD_PORT")) + "."};
                 }},
         Failure{"UnknownHost", UnknownServer,
                 [] {
-                    return Rows{"The queue of printer PRN1 on server printer.invalid could not be read.",
-                                "No computer named printer.invalid is known on the network.  Check the server's name."};
+                    return Rows{"The queue of printer PRN1 on server nosuchserver could not be read.",
+                                "No computer named nosuchserver is known on the network.  Check the server's name."};
                 }}),
     [](const ::testing::TestParamInfo<Failure>& info) { return info.param.name; });
 
