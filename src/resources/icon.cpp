@@ -32,9 +32,13 @@ double Coverage(const Shape& s, int px, int py) {
     return inside / 16.0;
 }
 
+// Only the pixels that the shape's bounds touch are sampled: the others
+// have no coverage, and the program's start-up waits for this.
 void Paint(std::vector<std::uint32_t>& pixels, const Shape& s) {
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+    const auto first = [](double edge) { return std::max(0, static_cast<int>(std::floor(edge * kSize))); };
+    const auto last = [](double edge) { return std::min(kSize - 1, static_cast<int>(std::ceil(edge * kSize))); };
+    for (int y = first(s.y0); y <= last(s.y1); ++y) {
+        for (int x = first(s.x0); x <= last(s.x1); ++x) {
             double a = Coverage(s, x, y);
             if (a <= 0) continue;
             std::uint32_t& p = pixels[static_cast<size_t>(y) * kSize + x];

@@ -3,6 +3,7 @@
 #include "pm/sdl/sdl_display.h"
 
 #include "pm/core.h"
+#include "pm/gfx_font.h"
 #include "pm/sdl/sdl_driver.h"
 #include "pm/sdl/x11_properties.h"
 
@@ -66,6 +67,8 @@ bool SdlDisplay::Open(std::string& error) {
             return false;
         }
     }
+    // Fontconfig reads its configuration while SDL connects to the display.
+    gfx::Font::LookUpSystemFontAhead();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");               // Ctrl+C ends the program as before
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");          // not a game: leave the screen saver be
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
