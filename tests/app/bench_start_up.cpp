@@ -104,8 +104,9 @@ void PressKey(Display* display, KeySym key) {
     XSync(display, False);
 }
 
-// The input's time to the painted picture of the window it opens, in ms.
-double OpenedBy(xtest::ScreenWatch& watch, KeySym key) {
+// The input's time to the painted picture of the window it opens, in ms,
+// and how many other pictures that window showed first.
+double OpenedBy(xtest::ScreenWatch& watch, KeySym key, std::size_t& framesBefore) {
     watch.Forget();
     PressKey(watch.X(), key);
     const Clock::time_point input = Clock::now();
@@ -113,12 +114,14 @@ double OpenedBy(xtest::ScreenWatch& watch, KeySym key) {
     if (!watch.NextMapped(mapped, input + std::chrono::seconds(3))) return -1;
     std::vector<xtest::Frame> frames = watch.Watch(mapped.rect, kSettle, Clock::now() + kLongest);
     const std::size_t first = xtest::FirstFinal(frames);
+    framesBefore += first;
     return first < frames.size() ? Ms(frames[first].when - input).count() : -1;
 }
 
 struct Opening {
     double pulldownMs = -1;
     double dialogMs = -1;
+    std::size_t framesBefore = 0;
 };
 
 Opening MeasureOpening(xtest::ScreenWatch& watch, const std::string& vantrel, const std::vector<std::string>& settings) {
@@ -136,10 +139,10 @@ Opening MeasureOpening(xtest::ScreenWatch& watch, const std::string& vantrel, co
         usleep(100000);
         PressKey(watch.X(), XK_Left);
         usleep(100000);
-        opening.pulldownMs = OpenedBy(watch, XK_Return);
+        opening.pulldownMs = OpenedBy(watch, XK_Return, opening.framesBefore);
         PressKey(watch.X(), XK_Up);
         usleep(100000);
-        opening.dialogMs = OpenedBy(watch, XK_Return);
+        opening.dialogMs = OpenedBy(watch, XK_Return, opening.framesBefore);
     }
     EndAndPeakRss(pid);
     return opening;
@@ -206,10 +209,12 @@ int main(int argc, char** argv) {
         for (auto& [name, measure] : order) series[name].Add(measure());
     }
     std::vector<double> pulldowns, dialogs;
+    std::size_t openingFramesBefore = 0;
     for (int run = 0; run < runs; ++run) {
         Opening opening = MeasureOpening(watch, vantrel, mainSettings);
         pulldowns.push_back(opening.pulldownMs);
         dialogs.push_back(opening.dialogMs);
+        openingFramesBefore += opening.framesBefore;
     }
     std::filesystem::remove_all(folder);
 
@@ -223,6 +228,7 @@ int main(int argc, char** argv) {
     const double bareRss = Median(series["bare SDL2 renderer"].rss);
     std::printf("main window against the bare renderer program: %.2fx the time, %.2fx the peak RSS\n",
                 Median(series["vantrel main window"].painted) / bare, Median(series["vantrel main window"].rss) / bareRss);
-    std::printf("input to painted picture: pull-down %.1f ms, dialog %.1f ms\n", Median(pulldowns), Median(dialogs));
+    std::printf("input to painted picture: pull-down %.1f ms, dialog %.1f ms (earlier frames: %zu)\n",
+                Median(pulldowns), Median(dialogs), openingFramesBefore);
     return 0;
 }
