@@ -54,6 +54,7 @@ void NativeWindow::Show() {
     presenter_->BeforeMapping();
     SDL_ShowWindow(window_);
     presenter_->AfterMapping();
+    SetGrowthColour(window_, theme::kDialogFace);  // the first frame's background is gone
     shown_ = true;
     Redraw();
 }
