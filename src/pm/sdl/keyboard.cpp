@@ -95,7 +95,8 @@ bool IsModifier(SDL_Keycode key) {
 }  // namespace
 
 bool KeyTranslator::Settling(const SDL_KeyboardEvent& event) {
-    if (settling_ && IsModifier(event.keysym.sym) && event.timestamp - arrivedAt_ <= 1 &&
+    constexpr Uint32 kSettlingMs = 50;
+    if (settling_ && IsModifier(event.keysym.sym) && event.timestamp - arrivedAt_ <= kSettlingMs &&
         settled_.emplace(event.keysym.sym, event.state).second) {
         return true;
     }

@@ -24,17 +24,18 @@ public:
 
     // A window took the keyboard at this time. SDL then makes its idea of
     // the held modifiers agree with the X server's by reporting them
-    // pressed or released in the same breath, at most once each; nobody
-    // pressed them now, and an Alt "pressed and released alone" that way
-    // would close the menu that had just opened. A modifier that really is
-    // pressed then comes once more, as its own key event.
+    // pressed or released, at most once each and within moments (from the
+    // focus change and the key map that follows it); nobody pressed them
+    // now, and an Alt "pressed and released alone" that way would close the
+    // menu that had just opened. A modifier that really is pressed then
+    // comes once more, as its own key event.
     void KeyboardArrived(Uint32 timestamp) {
         settling_ = true;
         arrivedAt_ = timestamp;
         settled_.clear();
     }
-    // Anything but such a modifier report ends the settling.
-    void OtherEvent() { settling_ = false; }
+    // The user's own input (a click, a typed character) ends the settling.
+    void OtherInput() { settling_ = false; }
 
 private:
     bool Settling(const SDL_KeyboardEvent& event);

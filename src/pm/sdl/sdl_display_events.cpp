@@ -9,7 +9,13 @@
 namespace pm::sdl {
 
 void SdlDisplay::Handle(const SDL_Event& event) {
-    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) keys_.OtherEvent();
+    switch (event.type) {
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL: keys_.OtherInput(); break;
+        default: break;
+    }
     switch (event.type) {
         case SDL_KEYDOWN: Deliver(keys_.Press(event.key)); break;
         case SDL_KEYUP: Deliver(keys_.Release(event.key)); break;
