@@ -15,16 +15,31 @@ build() {  # build DIR [cmake options...]
   cmake --build "$dir" -j "$jobs"
 }
 
+# Each run's temporary files go to a folder of its own, which must be empty
+# when the run has ended: every test removes what it made.
+with_private_tmp() {  # with_private_tmp COMMAND...
+  local tmp result=0
+  tmp=$(mktemp -d /tmp/vantrel-run-XXXXXX)
+  chmod 711 "$tmp"  # print servers that tests start run as users of their own
+  TMPDIR=$tmp "$@" || result=1
+  if [ -n "$(ls -A "$tmp")" ]; then
+    echo "FAILED: the run left in its temporary folder:"; ls -A "$tmp"
+    result=1
+  fi
+  rm -rf "$tmp"
+  return $result
+}
+
 run_ctest() {  # run_ctest DIR [ctest options...]
   local dir=$1; shift
-  if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"; then status=1; fi
+  if ! with_private_tmp ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"; then status=1; fi
 }
 
 # Tests labelled sdl drive real windows; they run under a virtual X server.
 run_sdl_ctest() {
   local dir=$1
   if ctest --test-dir "$dir" -N -L sdl | grep -q "Total Tests: [1-9]"; then
-    if ! xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$dir" --output-on-failure -j 4 -L sdl; then
+    if ! with_private_tmp xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$dir" --output-on-failure -j 4 -L sdl; then
       status=1
     fi
   fi
@@ -54,7 +69,7 @@ if [ -f tests/config/fuzz_load_configuration.cpp ]; then
   echo "== fuzzing"
   CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_BENCHMARKS=OFF
   mkdir -p build-fuzz/corpus
-  if ! build-fuzz/tests/fuzz_load_configuration -max_total_time=30 -rss_limit_mb=2048 build-fuzz/corpus tests/config/corpus; then
+  if ! with_private_tmp build-fuzz/tests/fuzz_load_configuration -max_total_time=30 -rss_limit_mb=2048 build-fuzz/corpus tests/config/corpus; then
     status=1
   fi
 fi

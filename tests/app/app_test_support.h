@@ -40,13 +40,12 @@ inline constexpr int PROGRAM_DID_NOT_END = 101;
         if (!(condition)) ::apptest::UserFailed(__FILE__, __LINE__, "failed: " #condition); \
     } while (0)
 
-// Where the test's files go: the system profile, configuration files.
+// Where the test's files go: the system profile, configuration files. The
+// test program's private temporary folder, the same in the death test's child
+// as in the test itself; it is removed when the test ends.
 inline std::string TestDir() {
-    // The same in the death test's child as in the test itself.
-    std::string dir =
-        ::testing::TempDir() + "vantrel-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::string command = "mkdir -p '" + dir + "'";
-    if (std::system(command.c_str()) != 0) UserFailed(__FILE__, __LINE__, "cannot make " + dir);
+    std::string dir = ::testing::TempDir();
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
 }
 

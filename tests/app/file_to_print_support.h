@@ -56,7 +56,10 @@ inline void Exit(HWND frame) { USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT)
 
 class FileToPrintTest : public AppTest {
 protected:
-    void TearDown() override { fs::remove_all(dir); }
+    // The files made for the test go; the folder itself is the test program's.
+    void TearDown() override {
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
+    }
 };
 
 }  // namespace apptest

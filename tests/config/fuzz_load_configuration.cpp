@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -27,9 +28,15 @@ struct Setup {
     Setup() {
         if (!window.ready) std::abort();
         pm::robot::AnswerMessageBoxesWith(MBID_CANCEL);
-        char pattern[] = "/tmp/vantrel-fuzz-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) std::abort();
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
         directory = pattern;
+        // The fuzzer ends the process with exit; the folder goes then.
+        static std::string folder = directory;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
         SetSpec();
     }
     void SetSpec() {

@@ -5,6 +5,8 @@ set -uo pipefail
 build=$1 expected=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# What the tools leave in their temporary folder (lintian's caches) goes with it.
+export TMPDIR=$work
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 # Ends the check: "$1" when every check passed.

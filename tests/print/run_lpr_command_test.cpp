@@ -70,8 +70,8 @@ class RunLpr : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(LprBesideThisProgram()));
-        char pattern[] = "/tmp/vantrel-print-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-print-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         record = dir + "/record";
         setenv("RECORDING_LPR_OUT", record.c_str(), 1);
