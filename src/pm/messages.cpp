@@ -2,6 +2,7 @@
 #include "kernel/dos.h"
 #include "pm/core.h"
 #include "pm/driver.h"
+#include "pm/message_names.h"
 #include "pm/testing_hooks.h"
 
 #include <algorithm>
@@ -133,6 +134,7 @@ bool ProcessSentLocked(LayerLock& lock, ThreadContext& me) {
         if (sent->msg == WM_DESTROY_FROM_OTHER_THREAD) {
             result = MRFROMLONG(WinDestroyWindow(sent->hwnd));
         } else {
+            TraceMessage(sent->hwnd, sent->msg, sent->mp1, sent->mp2);
             result = proc(sent->hwnd, sent->msg, sent->mp1, sent->mp2);
         }
         lock.lock();
@@ -164,6 +166,7 @@ MRESULT CallWindowProcUnlocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (!w || w->thread != &CurrentThread()) return nullptr;
         proc = w->proc;
     }
+    TraceMessage(hwnd, msg, mp1, mp2);
     return proc(hwnd, msg, mp1, mp2);
 }
 
@@ -223,6 +226,7 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (w->thread == &CurrentThread()) {
         PFNWP proc = w->proc;
         lock.unlock();
+        TraceMessage(hwnd, msg, mp1, mp2);
         return proc(hwnd, msg, mp1, mp2);
     }
     return SendAcrossThreadsLocked(lock, w, msg, mp1, mp2);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -65,7 +67,7 @@ TEST_F(CoreTest, DestroyingAParentDestroysItsChildrenParentFirst) {
     WinDestroyWindow(parent);
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].hwnd, parent);
-    EXPECT_EQ(received[0].msg, WM_DESTROY);
+    EXPECT_EQ(pm::MessageName(received[0].msg), "WM_DESTROY");
     EXPECT_EQ(received[1].hwnd, child);
     EXPECT_FALSE(WinIsWindow(hab, child));
     EXPECT_EQ(WinWindowFromID(parent, 7), 0u);
@@ -79,7 +81,7 @@ TEST_F(CoreTest, PostedMessagesArriveInOrderThenQuit) {
     WinPostMsg(a, WM_CLOSE, nullptr, nullptr);  // default processing posts WM_QUIT
     QMSG qmsg;
     while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
-    EXPECT_EQ(qmsg.msg, WM_QUIT);
+    EXPECT_EQ(pm::MessageName(qmsg.msg), "WM_QUIT");
     std::vector<ULONG> order;
     for (auto& r : received) {
         if (r.msg == WM_USER + 1) order.push_back(r.mp1);
@@ -234,6 +236,36 @@ TEST(Painting, FontMetricsOfAPresentationSpace) {
     EXPECT_TRUE(WinReleasePS(hps));
     EXPECT_FALSE(WinReleasePS(hps)) << "a released space is gone";
     EXPECT_FALSE(GpiQueryFontMetrics(hps, sizeof fm, &fm));
+}
+
+TEST(MessageNames, NameTheLayersMessagesAndTheProgramsOwn) {
+    const std::pair<ULONG, const char*> cases[] = {
+        {WM_CHAR, "WM_CHAR"},         {WM_CONTROL, "WM_CONTROL"},    {LM_INSERTITEM, "LM_INSERTITEM"},
+        {HM_ERROR, "HM_ERROR"},       {DM_DROPFILE, "DM_DROPFILE"},  {WM_USER, "WM_USER"},
+        {WM_USER + 2, "WM_USER+2"},   {0x0BAD, "0x0BAD"},
+    };
+    for (const auto& [msg, name] : cases) EXPECT_EQ(pm::MessageName(msg), name);
+}
+
+// VANTREL_TRACE_MESSAGES writes each message a window receives, posted or
+// sent, by name.
+TEST(MessageTrace, WritesEveryMessageAWindowReceivesByName) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("VANTREL_TRACE_MESSAGES", "1", 1);
+    EXPECT_EXIT(({
+                    HMQ hmq = 0;
+                    HAB hab = pmtest::StartHeadless(&hmq);
+                    WinRegisterClass(hab, "Traced", WinDefWindowProc, 0, 0);
+                    HWND hwnd = WinCreateWindow(HWND_DESKTOP, "Traced", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 0,
+                                                nullptr, nullptr);
+                    WinPostMsg(hwnd, WM_USER + 9, nullptr, nullptr);
+                    WinSendMsg(hwnd, LM_QUERYITEMCOUNT, nullptr, nullptr);
+                    QMSG qmsg;
+                    while (WinPeekMsg(hab, &qmsg, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+                    std::exit(0);
+                }),
+                ::testing::ExitedWithCode(0), "WM_CREATE(.|\n)*LM_QUERYITEMCOUNT(.|\n)*WM_USER\\+9");
+    unsetenv("VANTREL_TRACE_MESSAGES");
 }
 
 }  // namespace

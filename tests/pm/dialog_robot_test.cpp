@@ -174,8 +174,9 @@ TEST_P(DialogClose, EndsTheDialogAsCancel) {
     EXPECT_EQ(result, DID_CANCEL);
     std::vector<ULONG> seen = dialogLog.Messages();
     auto close = std::find(seen.begin(), seen.end(), WM_CLOSE);
-    ASSERT_NE(close, seen.end());
-    EXPECT_NE(std::find(close, seen.end(), WM_COMMAND), seen.end()) << "WM_COMMAND follows WM_CLOSE";
+    ASSERT_NE(close, seen.end()) << ::testing::PrintToString(pmtest::MessageNames(seen));
+    EXPECT_NE(std::find(close, seen.end(), WM_COMMAND), seen.end())
+        << "WM_COMMAND follows WM_CLOSE: " << ::testing::PrintToString(pmtest::MessageNames(seen));
     EXPECT_EQ(dialogLog.Ids(WM_COMMAND), std::vector<USHORT>{DID_CANCEL});
 }
 

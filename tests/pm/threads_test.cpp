@@ -132,7 +132,7 @@ TEST(CrossThread, QueueMessagesReachAThreadWithNoWindows) {
     EXPECT_TRUE(WinPostQueueMsg(workerQueue, WM_USER + 5, nullptr, nullptr));
     EXPECT_TRUE(WinPostQueueMsg(workerQueue, WM_QUIT, nullptr, nullptr));
     worker.join();
-    EXPECT_EQ(received, std::vector<ULONG>{WM_USER + 5});
+    EXPECT_EQ(pmtest::MessageNames(received), std::vector<std::string>{"WM_USER+5"});
     EXPECT_FALSE(WinPostQueueMsg(workerQueue, WM_USER + 5, nullptr, nullptr)) << "the queue is gone";
 }
 
