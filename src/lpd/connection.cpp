@@ -2,12 +2,15 @@
 // non-blocking; every wait is a poll() bounded by the step's deadline.
 #include "lpd/connection.h"
 
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -16,6 +19,11 @@ namespace {
 
 constexpr int kFirstReservedPort = 721;
 constexpr int kLastReservedPort = 731;
+
+// How often a wait looks whether the server has taken more bytes. A socket
+// reports itself writable only once much of its buffer is free, which a slow
+// reader can take longer than the stall time to free.
+constexpr std::chrono::milliseconds kProgressCheck{100};
 
 std::string Seconds(std::chrono::seconds s) { return std::to_string(s.count()) + " s"; }
 
@@ -127,26 +135,55 @@ Result Connection::Open(const ServerAddress& server, std::chrono::seconds timeou
   return Result::Fail(Error::ConnectFailed, std::string("cannot connect: ") + std::strerror(last_error));
 }
 
+std::uint64_t Connection::Taken() const {
+  int unacknowledged = 0;  // sent or not, not yet acknowledged by the server's side
+  if (ioctl(fd_.get(), SIOCOUTQ, &unacknowledged) != 0 || unacknowledged < 0) return taken_;
+  return written_ - std::min<std::uint64_t>(written_, static_cast<std::uint64_t>(unacknowledged));
+}
+
+Result Connection::WaitWhileTaking(short events, std::chrono::seconds stall, std::string_view what) {
+  for (;;) {
+    if (events == POLLIN && taken_ >= written_) return Result::Ok();
+    auto left = last_progress_ + stall - Clock::now();
+    if (left <= Clock::duration::zero())
+      return Result::Fail(Error::TimedOut, "the server stopped taking " + std::string(what) + " (nothing for " +
+                                               Seconds(stall) + ")");
+    auto slice = std::min<Clock::duration>(left, kProgressCheck);
+    pollfd p{fd_.get(), events, 0};
+    int ready = poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return Result::Ok();  // the next call reports any error
+    if (std::uint64_t taken = Taken(); taken > taken_) {
+      taken_ = taken;
+      last_progress_ = Clock::now();
+    }
+  }
+}
+
 Result Connection::Send(std::string_view bytes, std::chrono::seconds stall, std::string_view what) {
-  Deadline progress(stall);
+  if (taken_ == written_) last_progress_ = Clock::now();  // the server has all before: a new wait starts
   while (!bytes.empty()) {
     ssize_t sent = send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent > 0) {
       bytes.remove_prefix(static_cast<size_t>(sent));
-      progress = Deadline(stall);
+      written_ += static_cast<std::uint64_t>(sent);
       continue;
     }
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (!WaitFor(fd_.get(), POLLOUT, progress))
-        return Result::Fail(Error::TimedOut, "the server stopped taking " + std::string(what) + " (nothing for " +
-                                                 Seconds(stall) + ")");
+      Result waited = WaitWhileTaking(POLLOUT, stall, what);
+      if (!waited.ok()) return waited;
       continue;
     }
     return Result::Fail(Error::ConnectionLost, "connection lost while sending " + std::string(what) +
                                                    " (" + std::strerror(errno) + ")");
   }
   return Result::Ok();
+}
+
+Result Connection::AwaitTaken(std::chrono::seconds stall, std::string_view what) {
+  // Waiting to read ends when the server answers, or, in the wait, once it has taken everything.
+  taken_ = std::max(taken_, Taken());
+  return WaitWhileTaking(POLLIN, stall, what);
 }
 
 Result Connection::ReceiveByte(const Deadline& deadline, std::string_view what, unsigned char& byte) {

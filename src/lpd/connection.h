@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@ class Connection {
   // connection breaks; `what` names the step for the message.
   Result Send(std::string_view bytes, std::chrono::seconds stall, std::string_view what);
 
+  // Waits until the server has taken every byte sent so far, or until it
+  // answers. Fails when it takes nothing for `stall`. A step's answer can only
+  // come once the server has read the step, so its deadline starts here.
+  Result AwaitTaken(std::chrono::seconds stall, std::string_view what);
+
   // Waits for one byte until the deadline.
   Result ReceiveByte(const Deadline& deadline, std::string_view what, unsigned char& byte);
 
@@ -31,7 +37,16 @@ class Connection {
   Result ReceiveUntilClosed(const Deadline& deadline, std::size_t limit, std::string& text);
 
  private:
+  // Waits for `events`, or with POLLIN also until the server has taken every
+  // byte; fails once it has taken nothing for `stall`.
+  Result WaitWhileTaking(short events, std::chrono::seconds stall, std::string_view what);
+  // Bytes sent that the server has taken (its side acknowledged them).
+  std::uint64_t Taken() const;
+
   UniqueFd fd_;
+  std::uint64_t written_ = 0;        // bytes handed to the socket
+  std::uint64_t taken_ = 0;          // Taken() when last looked at
+  Clock::time_point last_progress_;  // when the server last took bytes
 };
 
 }  // namespace lpd

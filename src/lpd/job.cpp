@@ -29,6 +29,7 @@ std::string FileNameSuffix(int number, const std::string& host) {
 Result Step(Connection& connection, const Timeouts& timeouts, std::string_view bytes, std::string_view what,
             Error refusal, std::string_view refused) {
   Result sent = connection.Send(bytes, timeouts.progress, what);
+  if (sent.ok()) sent = connection.AwaitTaken(timeouts.progress, what);
   if (!sent.ok()) return sent;
   return AwaitAcknowledgement(connection, timeouts.acknowledgement, what, refusal, refused);
 }
