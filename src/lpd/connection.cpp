@@ -1,9 +1,8 @@
-// Connecting to an LPD server and moving bytes with deadlines. The socket is
+// Moving bytes to and from an LPD server with deadlines. The socket is
 // non-blocking; every wait is a poll() bounded by the step's deadline.
 #include "lpd/connection.h"
 
 #include <linux/sockios.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -17,19 +16,12 @@
 namespace lpd {
 namespace {
 
-constexpr int kFirstReservedPort = 721;
-constexpr int kLastReservedPort = 731;
-
 // How often a wait looks whether the server has taken more bytes. A socket
 // reports itself writable only once much of its buffer is free, which a slow
 // reader can take longer than the stall time to free.
 constexpr std::chrono::milliseconds kProgressCheck{100};
 
 std::string Seconds(std::chrono::seconds s) { return std::to_string(s.count()) + " s"; }
-
-struct AddrInfoDeleter {
-  void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
 
 // Waits until fd is ready for `events`; false when the deadline passed.
 bool WaitFor(int fd, short events, const Deadline& deadline) {
@@ -42,98 +34,7 @@ bool WaitFor(int fd, short events, const Deadline& deadline) {
   }
 }
 
-// Connects fd, returning 0 or the errno of the failure (ETIMEDOUT at the deadline).
-int ConnectBefore(int fd, const sockaddr* address, socklen_t length, const Deadline& deadline) {
-  if (connect(fd, address, length) == 0) return 0;
-  if (errno != EINPROGRESS && errno != EINTR) return errno;
-  if (!WaitFor(fd, POLLOUT, deadline)) return ETIMEDOUT;
-  int error = 0;
-  socklen_t size = sizeof error;
-  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return errno;
-  return error;
-}
-
-UniqueFd NewSocket(int family) {
-  return UniqueFd(socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-}
-
-bool BindPort(int fd, const addrinfo& address, int port) {
-  sockaddr_storage local{};
-  socklen_t length = 0;
-  if (address.ai_family == AF_INET6) {
-    auto* in6 = reinterpret_cast<sockaddr_in6*>(&local);
-    in6->sin6_family = AF_INET6;
-    in6->sin6_port = htons(static_cast<uint16_t>(port));
-    in6->sin6_addr = in6addr_any;
-    length = sizeof *in6;
-  } else {
-    auto* in4 = reinterpret_cast<sockaddr_in*>(&local);
-    in4->sin_family = AF_INET;
-    in4->sin_port = htons(static_cast<uint16_t>(port));
-    in4->sin_addr.s_addr = htonl(INADDR_ANY);
-    length = sizeof *in4;
-  }
-  return bind(fd, reinterpret_cast<sockaddr*>(&local), length) == 0;
-}
-
-// Connects to one address, first from the reserved ports while the process may
-// bind them. A port still held by an earlier connection (TIME_WAIT keeps them
-// for minutes) is skipped; when all are taken an ordinary port is used.
-int ConnectToAddress(const addrinfo& address, const Deadline& deadline, bool& may_reserve,
-                     UniqueFd& out) {
-  for (int port = kFirstReservedPort; may_reserve && port <= kLastReservedPort; ++port) {
-    UniqueFd fd = NewSocket(address.ai_family);
-    if (!fd.valid()) return errno;
-    if (!BindPort(fd.get(), address, port)) {
-      if (errno == EACCES || errno == EPERM) may_reserve = false;
-      if (errno == EADDRINUSE) continue;
-      break;
-    }
-    int error = ConnectBefore(fd.get(), address.ai_addr, address.ai_addrlen, deadline);
-    if (error == EADDRINUSE || error == EADDRNOTAVAIL) continue;
-    if (error == 0) out = std::move(fd);
-    return error;
-  }
-  UniqueFd fd = NewSocket(address.ai_family);
-  if (!fd.valid()) return errno;
-  int error = ConnectBefore(fd.get(), address.ai_addr, address.ai_addrlen, deadline);
-  if (error == 0) out = std::move(fd);
-  return error;
-}
-
 }  // namespace
-
-Result Connection::Open(const ServerAddress& server, std::chrono::seconds timeout, Connection& out) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  // The resolver bounds its own waits (its timeout and attempts in resolv.conf).
-  int status = getaddrinfo(server.host.c_str(), server.port.c_str(), &hints, &found);
-  if (status != 0) {
-    std::string reason = status == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(status);
-    return Result::Fail(Error::UnknownHost, "unknown host '" + server.host + "' (" + reason + ")");
-  }
-  std::unique_ptr<addrinfo, AddrInfoDeleter> list(found);
-
-  Deadline deadline(timeout);
-  bool may_reserve = true;
-  bool all_refused = true;
-  int last_error = 0;
-  for (const addrinfo* address = list.get(); address != nullptr; address = address->ai_next) {
-    int error = ConnectToAddress(*address, deadline, may_reserve, out.fd_);
-    if (error == 0) return Result::Ok();
-    last_error = error;
-    if (error != ECONNREFUSED) all_refused = false;
-    if (deadline.Passed()) break;
-  }
-  if (last_error == ETIMEDOUT || deadline.Passed())
-    return Result::Fail(Error::TimedOut, "no connection within " + Seconds(deadline.length()));
-  if (all_refused)
-    return Result::Fail(Error::ConnectionRefused, "connection refused");
-  return Result::Fail(Error::ConnectFailed, std::string("cannot connect: ") + std::strerror(last_error));
-}
 
 std::uint64_t Connection::Taken() const {
   int unacknowledged = 0;  // sent or not, not yet acknowledged by the server's side

@@ -17,8 +17,13 @@ class Connection {
  public:
   // Resolves the host with any address family and connects to the first
   // address that takes the connection, all within `timeout`. The source port is
-  // a reserved one (721 to 731) when the process may bind it, else an ordinary one.
+  // a reserved one (721 to 731, else another below 1024) when the process may
+  // bind it, else an ordinary one.
   static Result Open(const ServerAddress& server, std::chrono::seconds timeout, Connection& out);
+
+  // False when the connection comes from an ordinary port, which servers that
+  // insist on the rule refuse.
+  bool FromPrivilegedPort() const { return source_port_ != 0; }
 
   // Sends every byte. Fails when the server takes nothing for `stall` or the
   // connection breaks; `what` names the step for the message.
@@ -44,6 +49,7 @@ class Connection {
   std::uint64_t Taken() const;
 
   UniqueFd fd_;
+  int source_port_ = 0;              // the privileged port it comes from, 0 for an ordinary one
   std::uint64_t written_ = 0;        // bytes handed to the socket
   std::uint64_t taken_ = 0;          // Taken() when last looked at
   Clock::time_point last_progress_;  // when the server last took bytes

@@ -78,6 +78,10 @@ Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Time
   const std::string refused_job = "the server refused the job";
   Result step = Step(connection, timeouts, kReceiveJob + job.queue + "\n", "the receive-job request",
                      Error::QueueRejected, "queue '" + job.queue + "' rejected by the server");
+  if ((step.error == Error::QueueRejected || step.error == Error::ConnectionLost) &&
+      !connection.FromPrivilegedPort())
+    step.message += " (lpr could only use an ordinary source port, which servers that insist on one below "
+                    "1024 refuse)";
   if (step.ok())
     step = Step(connection, timeouts,
                 kControlFileCommand + std::to_string(control_text.size()) + " cfA" + suffix + "\n",

@@ -182,8 +182,12 @@ void FakeLpdServer::Handle(int fd, ReceivedJob& job) {
       if (!control) job.data_bytes += part;
       left -= part;
     }
+    auto data_ended = std::chrono::steady_clock::now();
     char terminator = 1;
     if (!peer.Read(&terminator, 1) || terminator != '\0') return;
+    if (!control)
+      job.end_of_data_wait = std::chrono::duration_cast<std::chrono::microseconds>(
+          std::chrono::steady_clock::now() - data_ended);
     if (!control) job.complete = true;
     if (!answer(control ? AckPoint::ControlFile : AckPoint::DataFile)) {
       job.complete = false;

@@ -2,6 +2,7 @@
 // it takes print jobs and records what arrived, or misbehaves in one chosen way.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -41,6 +42,8 @@ struct ReceivedJob {
   std::string data;
   std::uint64_t data_bytes = 0;
   bool complete = false;        // the whole job arrived and was acknowledged
+  // From the data file's last byte to the zero byte that ends it.
+  std::chrono::microseconds end_of_data_wait{0};
 };
 
 class FakeLpdServer {
