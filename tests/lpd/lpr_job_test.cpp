@@ -60,6 +60,38 @@ TEST(LprJob, JobsSentInARowGetDifferentNumbers) {
   EXPECT_EQ(numbers.size(), 11u);
 }
 
+TEST(LprJob, JobsAtOnceGetDifferentNumbersWithoutAWritableStateDirectory) {
+  TempDir dir;
+  std::string file = dir / "page.txt";
+  WriteFile(file, "page\n");
+  struct Case {
+    const char* name;
+    std::string runtime, temporary;
+  };
+  const std::string nowhere = "/dev/null/cannot-be-made";
+  for (const Case& c : {Case{"runtime directory", dir / "run", nowhere}, Case{"temporary directory", nowhere, dir / "tmp"},
+                        Case{"no directory at all", nowhere, nowhere}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(dir / "run");
+    std::filesystem::create_directories(dir / "tmp");
+    FakeLpdServer server;
+    constexpr std::size_t kJobs = 20;
+    std::vector<std::unique_ptr<LprProcess>> together;
+    for (std::size_t i = 0; i < kJobs; ++i) {
+      LprRun run = PrintRun(server, dir, file);
+      run.env["XDG_STATE_HOME"] = nowhere;
+      run.env["XDG_RUNTIME_DIR"] = c.runtime;
+      run.env["TMPDIR"] = c.temporary;
+      together.push_back(std::make_unique<LprProcess>(run));
+    }
+    for (auto& process : together) EXPECT_EQ(process->Wait().exit_code, 0);
+    ASSERT_TRUE(server.WaitForJobs(kJobs, 10s));
+    std::set<std::string> numbers;
+    for (const ReceivedJob& job : server.jobs()) numbers.insert(NameSuffix(job.control_command, "cfA").substr(0, 3));
+    EXPECT_EQ(numbers.size(), kJobs);
+  }
+}
+
 TEST(LprJob, TheZeroByteAfterTheDataGoesAtOnce) {
   // Held back by Nagle's algorithm, it waits for the server's delayed
   // acknowledgement of the data, 40 ms or more, in every job.
@@ -100,8 +132,8 @@ TEST_P(LprJobFormat, ControlFileDescribesTheDataFile) {
   std::string data_name = "dfA" + suffix;
   EXPECT_EQ(suffix.substr(3), lpd::LocalHostName());
   EXPECT_EQ(job.control_file, "H" + lpd::LocalHostName() + "\nP" + lpd::LocalUserName() +
-                                  "\nJmy report.txt\nNmy report.txt\n" + GetParam().print_command + data_name +
-                                  "\nU" + data_name + "\n");
+                                  "\nJmy report.txt\n" + GetParam().print_command + data_name + "\nU" + data_name +
+                                  "\nNmy report.txt\n");
   EXPECT_EQ(job.control_command, std::to_string(job.control_file.size()) + " cfA" + suffix);
   EXPECT_EQ(job.data_command, std::to_string(GetParam().arrives.size()) + " " + data_name);
   EXPECT_EQ(job.data, GetParam().arrives);
