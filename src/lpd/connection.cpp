@@ -5,7 +5,10 @@
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -33,6 +36,37 @@ bool WaitFor(int fd, short events, const Deadline& deadline) {
     if (errno != EINTR) return true;  // let the next call report the error
   }
 }
+
+// sendfile() has no MSG_NOSIGNAL: while it runs, SIGPIPE is held back for the
+// calling thread, and one that a closed connection raised is taken away, so
+// the error comes back as EPIPE instead of ending the process.
+class SigpipeHeldBack {
+ public:
+  SigpipeHeldBack() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+  }
+  ~SigpipeHeldBack() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
+      timespec now{};
+      sigtimedwait(&pipe_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  SigpipeHeldBack(const SigpipeHeldBack&) = delete;
+  SigpipeHeldBack& operator=(const SigpipeHeldBack&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t previous_{};
+  bool was_pending_ = false;
+};
 
 }  // namespace
 
@@ -77,6 +111,35 @@ Result Connection::Send(std::string_view bytes, std::chrono::seconds stall, std:
     }
     return Result::Fail(Error::ConnectionLost, "connection lost while sending " + std::string(what) +
                                                    " (" + std::strerror(errno) + ")");
+  }
+  return Result::Ok();
+}
+
+Result Connection::SendFile(int file, std::uint64_t count, std::chrono::seconds stall, std::string_view what,
+                            std::uint64_t& sent) {
+  if (taken_ == written_) last_progress_ = Clock::now();
+  SigpipeHeldBack held_back;
+  off_t offset = 0;
+  sent = 0;
+  while (sent < count) {
+    std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(count - sent, 1u << 30));
+    ssize_t moved = sendfile(fd_.get(), file, &offset, part);
+    if (moved > 0) {
+      sent += static_cast<std::uint64_t>(moved);
+      written_ += static_cast<std::uint64_t>(moved);
+      continue;
+    }
+    if (moved == 0) return Result::Ok();  // the file ended early
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      Result waited = WaitWhileTaking(POLLOUT, stall, what);
+      if (!waited.ok()) return waited;
+      continue;
+    }
+    if (errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN)
+      return Result::Fail(Error::ConnectionLost, "connection lost while sending " + std::string(what) +
+                                                     " (" + std::strerror(errno) + ")");
+    return Result::Fail(Error::FileUnreadable, std::string("cannot read the file: ") + std::strerror(errno));
   }
   return Result::Ok();
 }

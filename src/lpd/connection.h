@@ -29,6 +29,12 @@ class Connection {
   // connection breaks; `what` names the step for the message.
   Result Send(std::string_view bytes, std::chrono::seconds stall, std::string_view what);
 
+  // Sends `count` bytes of `file` from its start, straight from the file to the
+  // socket, as Send does. `sent` tells how many went; fewer than `count` when
+  // the file ended first.
+  Result SendFile(int file, std::uint64_t count, std::chrono::seconds stall, std::string_view what,
+                  std::uint64_t& sent);
+
   // Waits until the server has taken every byte sent so far, or until it
   // answers. Fails when it takes nothing for `stall`. A step's answer can only
   // come once the server has read the step, so its deadline starts here.

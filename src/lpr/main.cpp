@@ -1,8 +1,10 @@
-// lpr: sends one file as one print job to a queue on an LPD server.
+// lpr: sends one file, or standard input, as one print job to a queue on an LPD server.
 #include <cstdio>
 #include <string>
 
+#include "lpd/data_file.h"
 #include "lpd/job.h"
+#include "lpd/server_text.h"
 #include "lpr/options.h"
 
 namespace {
@@ -11,31 +13,51 @@ std::string Destination(const LprOptions& options) {
   return "queue " + options.queue + " on " + options.server.ToText();
 }
 
+// Every message goes out escaped: it can carry a file name, a host name or a
+// server's words, none of which may act on the terminal.
+void Say(std::FILE* stream, const std::string& message) {
+  std::fprintf(stream, "lpr: %s\n", lpd::ShowableText(message).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   LprOptions options;
   std::string error;
   if (!ParseLprOptions(argc, argv, options, error)) {
-    if (!options.quiet) std::fprintf(stderr, "lpr: %s\n%s", error.c_str(), kLprUsage);
+    if (!options.quiet) {
+      Say(stderr, error);
+      std::fputs(kLprUsage, stderr);
+    }
     return 2;
   }
   if (options.help) {
     std::fputs(kLprUsage, stdout);
     return 0;
   }
-
-  lpd::JobReceipt receipt;
-  lpd::Result result = lpd::SendPrintJob(options.server, {options.queue, options.file, options.unix_format},
-                                         lpd::TimeoutsFromEnvironment(), receipt);
-  if (options.quiet) return result.ok() ? 0 : 1;
-  if (result.ok()) {
-    std::printf("lpr: sent %s (%llu bytes%s) to %s as job %03d; the server accepted it\n", options.file.c_str(),
-                static_cast<unsigned long long>(receipt.bytes), options.unix_format ? ", UNIX format" : "",
-                Destination(options).c_str(), receipt.number);
+  if (options.version) {
+    std::fputs("lpr (Vantrel) " VANTREL_VERSION "\n", stdout);
     return 0;
   }
-  std::fprintf(stderr, "lpr: sending %s to %s failed: %s\n", options.file.c_str(), Destination(options).c_str(),
-               result.message.c_str());
+  lpd::Timeouts timeouts;
+  if (!lpd::ReadTimeoutsFromEnvironment(timeouts, error)) {
+    if (!options.quiet) Say(stderr, error);
+    return 2;
+  }
+
+  lpd::JobReceipt receipt;
+  lpd::Result result = lpd::SendPrintJob(
+      options.server, {options.queue, options.file, options.unix_format, options.standard_input}, timeouts, receipt);
+  if (options.quiet) return result.ok() ? 0 : 1;
+  const std::string what = options.standard_input ? lpd::kStandardInputName : options.file;
+  if (result.ok()) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", receipt.number);
+    Say(stdout, "sent " + what + " (" + std::to_string(receipt.bytes) + " bytes" +
+                    (options.unix_format ? ", UNIX format" : "") + ") to " + Destination(options) + " as job " +
+                    number + "; the server accepted it");
+    return 0;
+  }
+  Say(stderr, "sending " + what + " to " + Destination(options) + " failed: " + result.message);
   return 1;
 }

@@ -157,7 +157,7 @@ TEST(LprJob, FileProblemsEndTheJobBeforeItIsSent) {
   };
   for (const Problem& problem :
        {Problem{dir / "missing.txt", {}, "cannot read " + (dir / "missing.txt") + ": No such file or directory"},
-        Problem{dir.path().string(), {}, "cannot read " + dir.path().string() + ": not a regular file"},
+        Problem{dir.path().string(), {}, "cannot read " + dir.path().string() + ": Is a directory"},
         Problem{dir / "empty.txt", {}, dir / "empty.txt" + " is empty; nothing was sent"},
         Problem{dir / "only ctrl-z.txt", {"-f"}, dir / "only ctrl-z.txt" + " is empty; nothing was sent"}}) {
     LprOutcome outcome = RunLpr(PrintRun(server, dir, problem.file, problem.options));

@@ -63,8 +63,17 @@ LprProcess::LprProcess(const LprRun& run) : limit_(run.limit), started_(std::chr
 
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  int input[2] = {-1, -1};
+  if (run.input_bytes) {
+    signal(SIGPIPE, SIG_IGN);  // lpr may stop reading early
+    if (pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (run.input_bytes)
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, run.input_file.value_or("/dev/null").c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   auto argv_pointers = Pointers(argv);
@@ -73,6 +82,17 @@ LprProcess::LprProcess(const LprRun& run) : limit_(run.limit), started_(std::chr
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   close(err[1]);
+  if (run.input_bytes) {
+    close(input[0]);
+    feeder_ = std::thread([fd = input[1], bytes = *run.input_bytes] {
+      for (std::size_t at = 0; at < bytes.size();) {
+        ssize_t put = write(fd, bytes.data() + at, bytes.size() - at);
+        if (put <= 0) break;
+        at += static_cast<std::size_t>(put);
+      }
+      close(fd);
+    });
+  }
   out_fd_ = out[0];
   err_fd_ = err[0];
   if (status != 0) throw std::runtime_error(std::string("cannot start lpr: ") + std::strerror(status));
@@ -83,6 +103,7 @@ LprProcess::~LprProcess() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+  if (feeder_.joinable()) feeder_.join();
   if (out_fd_ >= 0) close(out_fd_);
   if (err_fd_ >= 0) close(err_fd_);
 }
@@ -118,6 +139,7 @@ LprOutcome LprProcess::Wait() {
   while (wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   pid_ = -1;
+  if (feeder_.joinable()) feeder_.join();
   outcome.elapsed =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
   outcome.max_rss_kib = usage.ru_maxrss;

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lpd_test {
@@ -29,6 +30,9 @@ struct LprRun {
   // Run through setpriv as this user and group, for an unprivileged lpr.
   std::optional<uid_t> as_user;
   std::chrono::seconds limit{30};
+  // Standard input: this file, or these bytes through a pipe; else /dev/null.
+  std::optional<std::string> input_file;
+  std::optional<std::string> input_bytes;
 };
 
 // The path of the lpr program under test.
@@ -46,6 +50,7 @@ class LprProcess {
 
  private:
   pid_t pid_ = -1;
+  std::thread feeder_;  // writes input_bytes into lpr's standard input
   int out_fd_ = -1;
   int err_fd_ = -1;
   std::chrono::seconds limit_;
