@@ -2,9 +2,11 @@
 #include "lpd/data_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +16,9 @@
 namespace lpd {
 namespace {
 
-// Reading in large blocks keeps the system calls few; the block and the
-// converted chunk are all the memory a job needs.
+// Reading in large blocks keeps the system calls few; the window (or the
+// block) and the converted chunk are all the memory a job needs.
+constexpr std::size_t kWindowSize = 256 * 1024;
 constexpr std::size_t kBlockSize = 128 * 1024;
 
 Result Unreadable(const std::string& name, int error) {
@@ -68,7 +71,6 @@ Result DataFile::OpenStandardInput(bool unix_format, DataFile& out) {
 Result DataFile::OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_format, DataFile& out) {
   out.name_ = name;
   out.unix_format_ = unix_format;
-  out.buffer_.resize(kBlockSize);
   struct stat info {};
   if (fstat(fd.get(), &info) != 0) return Unreadable(name, errno);
   if (S_ISDIR(info.st_mode)) return Unreadable(name, EISDIR);
@@ -90,11 +92,7 @@ Result DataFile::OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_
   Result counted = out.ForEachBlock([&](std::string_view block) {
     size += block.size();
     if (carriage_return && block.front() == '\n') ++pairs;
-    const char* end = block.data() + block.size();
-    for (const char* at = block.data(); (at = static_cast<const char*>(std::memchr(at, '\r', end - at)));) {
-      if (++at == end) break;
-      pairs += *at == '\n';
-    }
+    pairs += CountLineEndPairs(block);
     carriage_return = block.back() == '\r';
     last = block.back();
     return Result::Ok();
@@ -104,6 +102,7 @@ Result DataFile::OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_
 }
 
 Result DataFile::Spool(int source) {
+  buffer_.resize(kBlockSize);
   fd_ = UnlinkedTemporaryFile();
   if (!fd_.valid())
     return Result::Fail(Error::FileUnreadable, "cannot spool " + name_ + ": no temporary file (" +
@@ -120,14 +119,31 @@ Result DataFile::Spool(int source) {
 }
 
 Result DataFile::ForEachBlock(const std::function<Result(std::string_view)>& take) {
-  for (off_t offset = 0;;) {
-    ssize_t got = pread(fd_.get(), buffer_.data(), buffer_.size(), offset);
+  // The file is read through a small window mapped onto it: no copy, and the
+  // window is all the memory it takes. What the file gives past the size it
+  // had at the start is read on, so that a file that grew is noticed.
+  struct stat info {};
+  if (fstat(fd_.get(), &info) != 0) return Unreadable(name_, errno);
+  const auto mapped_size = static_cast<std::uint64_t>(info.st_size);
+  std::uint64_t offset = 0;
+  while (offset < mapped_size) {
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, mapped_size - offset));
+    void* window = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_.get(), static_cast<off_t>(offset));
+    if (window == MAP_FAILED) break;  // read on instead
+    Result taken = take(std::string_view(static_cast<const char*>(window), length));
+    munmap(window, length);
+    if (!taken.ok()) return taken;
+    offset += length;
+  }
+  buffer_.resize(kBlockSize);
+  for (;;) {
+    ssize_t got = pread(fd_.get(), buffer_.data(), buffer_.size(), static_cast<off_t>(offset));
     if (got < 0) {
       if (errno == EINTR) continue;
       return Unreadable(name_, errno);
     }
     if (got == 0) return Result::Ok();
-    offset += got;
+    offset += static_cast<std::uint64_t>(got);
     Result taken = take(std::string_view(buffer_.data(), static_cast<std::size_t>(got)));
     if (!taken.ok()) return taken;
   }

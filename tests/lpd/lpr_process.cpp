@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -42,6 +43,16 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   return pointers;
 }
 
+// The high-water mark of the process's resident memory since its program
+// started; 0 when it cannot be read.
+long PeakResidentKib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string LprPath() {
@@ -50,13 +61,14 @@ std::string LprPath() {
   return std::string(bin) + "/lpr";
 }
 
-LprProcess::LprProcess(const LprRun& run) : limit_(run.limit), started_(std::chrono::steady_clock::now()) {
+LprProcess::LprProcess(const LprRun& run)
+    : limit_(run.limit), sample_memory_(run.sample_memory), started_(std::chrono::steady_clock::now()) {
   std::vector<std::string> argv;
   if (run.as_user) {
     std::string id = std::to_string(*run.as_user);
     argv = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", LprPath()};
   } else {
-    argv = {LprPath()};
+    argv = {run.program.empty() ? LprPath() : run.program};
   }
   argv.insert(argv.end(), run.args.begin(), run.args.end());
   std::vector<std::string> env = Environment(run);
@@ -121,7 +133,9 @@ LprOutcome LprProcess::Wait() {
       kill(pid_, SIGKILL);
       break;
     }
-    if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    int wait = sample_memory_ ? std::min<int>(static_cast<int>(left.count()), 1) : static_cast<int>(left.count());
+    if (poll(fds, 2, wait) < 0 && errno != EINTR) break;
+    if (sample_memory_) outcome.max_rss_kib = std::max(outcome.max_rss_kib, PeakResidentKib(pid_));
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];
@@ -142,7 +156,6 @@ LprOutcome LprProcess::Wait() {
   if (feeder_.joinable()) feeder_.join();
   outcome.elapsed =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
-  outcome.max_rss_kib = usage.ru_maxrss;
   if (!outcome.hung && WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
   return outcome;
 }
