@@ -1,4 +1,7 @@
 // lpr: sends one file, or standard input, as one print job to a queue on an LPD server.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -17,6 +20,23 @@ std::string Destination(const LprOptions& options) {
 // server's words, none of which may act on the terminal.
 void Say(std::FILE* stream, const std::string& message) {
   std::fprintf(stream, "lpr: %s\n", lpd::ShowableText(message).c_str());
+}
+
+// The file is read through a mapping: one that another program cuts short
+// meanwhile raises SIGBUS, which then ends the job with a message, not a crash.
+std::string bus_error_message;
+
+extern "C" void OnBusError(int) {
+  if (write(STDERR_FILENO, bus_error_message.data(), bus_error_message.size()) < 0) {
+  }
+  _exit(1);
+}
+
+void ReportAFileCutShort(const std::string& message) {
+  bus_error_message = message;
+  struct sigaction action {};
+  action.sa_handler = OnBusError;
+  sigaction(SIGBUS, &action, nullptr);
 }
 
 }  // namespace
@@ -45,11 +65,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const std::string what = options.standard_input ? lpd::kStandardInputName : options.file;
+  const std::string failed = "sending " + what + " to " + Destination(options) + " failed: ";
+  ReportAFileCutShort(options.quiet ? "" : "lpr: " + lpd::ShowableText(failed + what + " changed while it was being sent") + "\n");
   lpd::JobReceipt receipt;
   lpd::Result result = lpd::SendPrintJob(
       options.server, {options.queue, options.file, options.unix_format, options.standard_input}, timeouts, receipt);
   if (options.quiet) return result.ok() ? 0 : 1;
-  const std::string what = options.standard_input ? lpd::kStandardInputName : options.file;
   if (result.ok()) {
     char number[8];
     std::snprintf(number, sizeof number, "%03d", receipt.number);
@@ -58,6 +80,6 @@ int main(int argc, char** argv) {
                     number + "; the server accepted it");
     return 0;
   }
-  Say(stderr, "sending " + what + " to " + Destination(options) + " failed: " + result.message);
+  Say(stderr, failed + result.message);
   return 1;
 }

@@ -2,6 +2,8 @@
 // while the server keeps taking its bytes, however long the whole takes.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "fake_lpd_server.h"
 #include "lpr_process.h"
 #include "temp_dir.h"
@@ -33,6 +35,27 @@ TEST(LprSlowServer, AJobTakenSlowlyButSteadilyArrivesWhole) {
   ReceivedJob job = server.jobs().at(0);
   EXPECT_TRUE(job.complete);
   EXPECT_TRUE(job.data == bytes) << job.data.size() << " of " << bytes.size() << " bytes arrived";
+}
+
+TEST(LprSlowServer, AFileCutShortWhileItIsSentFailsTheJobWithAMessage) {
+  FakeLpdServer server({.keep_data = false});
+  ThrottledProxy slow_link(server.port(), 1 << 20);
+  TempDir dir;
+  std::string file = dir / "long.txt";
+  std::string line = "some text\r\n";
+  std::string text;
+  while (text.size() < (8u << 20)) text += line;
+  WriteFile(file, text);
+
+  LprRun run;
+  run.args = {"-f", "-pPRN1", "-s" + slow_link.address(), file};
+  run.env["XDG_STATE_HOME"] = dir.path().string();
+  LprProcess lpr(run);
+  std::this_thread::sleep_for(1s);  // lpr is in the middle of the data by now
+  WriteFile(file, "");
+  LprOutcome outcome = lpr.Wait();
+  EXPECT_EQ(outcome.exit_code, 1) << "killed by a signal: " << outcome.hung;
+  EXPECT_NE(outcome.err.find(file + " changed while it was being sent"), std::string::npos) << outcome.err;
 }
 
 }  // namespace
