@@ -31,6 +31,9 @@ struct FakeLpdBehaviour {
   bool keep_data = true;    // false: count the data bytes only
   int receive_buffer = 0;   // SO_RCVBUF of the connections, 0 for the default
   bool ipv6 = false;        // listen on ::1 instead of 127.0.0.1
+  // Serve no one until this many clients have connected, so that they all
+  // are under way at once.
+  std::size_t serve_after = 0;
 };
 
 struct ReceivedJob {
@@ -64,6 +67,8 @@ class FakeLpdServer {
 
  private:
   void Serve();
+  // Accepts the next connection; -1 when the server stops.
+  int Accept(ReceivedJob& job);
   void Handle(int fd, ReceivedJob& job);
 
   FakeLpdBehaviour behaviour_;

@@ -74,8 +74,8 @@ TEST(LprJob, JobsAtOnceGetDifferentNumbersWithoutAWritableStateDirectory) {
     SCOPED_TRACE(c.name);
     std::filesystem::create_directories(dir / "run");
     std::filesystem::create_directories(dir / "tmp");
-    FakeLpdServer server;
     constexpr std::size_t kJobs = 20;
+    FakeLpdServer server({.serve_after = kJobs});
     std::vector<std::unique_ptr<LprProcess>> together;
     for (std::size_t i = 0; i < kJobs; ++i) {
       LprRun run = PrintRun(server, dir, file);
