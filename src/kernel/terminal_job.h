@@ -3,7 +3,9 @@
 // command line: it is handed exactly one argument, the path of an executable
 // job file in a private directory. The file's "#!" line names the helper (by
 // a link in the same directory, so the install path may hold blanks); the rest
-// is the real argument vector. The helper runs it without a shell and reports
+// is the real argument vector and the environment, which a terminal that hands
+// its window to a server of its own would not pass on. The helper runs it
+// without a shell and reports
 // the exit status through a pipe in the directory. Shared by the kernel and
 // the helper program.
 #pragma once
@@ -23,10 +25,16 @@ inline constexpr const char* kTakenDirectly = "direct";
 // A FIFO: the helper writes lpr's exit status into it as a decimal line.
 inline constexpr const char* kStatusPipe = "status";
 
-// The job file's text: the "#!" line, then each argument ended by a NUL byte.
-std::string JobFileText(const std::string& helperLink, const std::vector<std::string>& argv);
+struct Job {
+    std::vector<std::string> argv;
+    std::vector<std::string> environment;  // NAME=value
+};
 
-// The argument vector of a job file's text; empty when the text is not one.
-std::vector<std::string> ArgumentsOfJobFile(std::string_view text);
+// The job file's text: the "#!" line, the number of arguments, each argument
+// and then each environment entry, every one ended by a NUL byte.
+std::string JobFileText(const std::string& helperLink, const Job& job);
+
+// The job in a job file's text; false when the text is not one.
+bool ReadJobFile(std::string_view text, Job& job);
 
 }  // namespace terminal_job

@@ -17,6 +17,8 @@
 #include <optional>
 #include <thread>
 
+extern char** environ;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -105,6 +107,13 @@ int StatusOf(const std::string& text)
     return end != text.c_str() && *end == '\n' ? static_cast<int>(status) : -1;
 }
 
+std::vector<std::string> Environment()
+{
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+    return entries;
+}
+
 }  // namespace
 
 bool RunInTerminal(const std::string& terminal, const std::vector<std::string>& argv, int& status)
@@ -116,7 +125,7 @@ bool RunInTerminal(const std::string& terminal, const std::vector<std::string>& 
     const std::string statusPipe = directory / terminal_job::kStatusPipe;
     if (symlink(helper->c_str(), (directory / terminal_job::kHelperLink).c_str()) != 0 ||
         mkfifo(statusPipe.c_str(), 0600) != 0 ||
-        !WriteExecutable(job, terminal_job::JobFileText(directory / terminal_job::kHelperLink, argv)))
+        !WriteExecutable(job, terminal_job::JobFileText(directory / terminal_job::kHelperLink, {argv, Environment()})))
         return false;
     // Open before the helper can be, so that its end (status or not) shows here.
     const int reader = open(statusPipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -201,7 +201,7 @@ Result Connection::Open(const ServerAddress& server, std::chrono::seconds timeou
     bool more = next < order.size();
     if (more && (pending.empty() || Clock::now() >= next_start)) {
       Attempt attempt;
-      failures.Add(order[next]->ai_family, ETIMEDOUT);  // until it ends otherwise
+      failures.Add(order[next]->ai_family, ETIMEDOUT);  // keeps the families in the order they were tried
       if (int error = StartAttempt(*order[next++], may_reserve, attempt); error != 0) {
         failures.Add(attempt.family, error);
         continue;
@@ -211,7 +211,10 @@ Result Connection::Open(const ServerAddress& server, std::chrono::seconds timeou
       continue;
     }
     if (pending.empty()) break;
-    if (deadline.Passed()) break;
+    if (deadline.Passed()) {
+      for (const Attempt& attempt : pending) failures.Add(attempt.family, ETIMEDOUT);
+      break;
+    }
     std::vector<pollfd> fds;
     for (const Attempt& attempt : pending) fds.push_back({attempt.fd.get(), POLLOUT, 0});
     int wait = deadline.RemainingMs();

@@ -1,7 +1,7 @@
 // The file of a print job. Its bytes go in bounded pieces, so memory does not
 // grow with the file: as they are, straight from the file to the socket; in
-// UNIX format through a buffer, after one pass that counts the converted size
-// the server is told first. Anything but a regular file (standard input, a
+// UNIX format read through a small window mapped onto the file, after one pass
+// that counts the converted size the server is told first. Anything but a regular file (standard input, a
 // pipe) is first spooled to an unlinked temporary file, so its size is known.
 #pragma once
 

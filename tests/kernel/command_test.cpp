@@ -2,6 +2,7 @@
 // exactly as given, and the wait gives their exit code.
 #include "kernel/dos.h"
 #include "kernel/kernel_test_support.h"
+#include "kernel/terminal_job.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,8 @@ TEST_F(CommandProcessor, LprWithNoneBesideTheProgramComesFromPath)
 // Stand-in terminals. Each logs the arguments it was given, one a line.
 // "joining" joins its command's words into one shell line, as some terminals
 // do, and runs it; "detaching" does the same later, after it has itself ended,
-// as a terminal whose launcher hands the window to a server; "idle" never runs
+// and with an environment of its own, as a terminal whose launcher hands the
+// window to a server; "idle" never runs
 // its command; "failing" neither, and says so by its exit code.
 std::string StandInTerminal(const TempTree& tree, const std::string& name)
 {
@@ -93,7 +95,7 @@ std::string StandInTerminal(const TempTree& tree, const std::string& name)
     const std::string run = "/bin/sh -c \"$*\" < /dev/null";
     const std::map<std::string, std::string> bodies = {
         {"joining", log + run + "\nexit 0\n"},
-        {"detaching", log + "( sleep 0.5; " + run + " ) > /dev/null 2>&1 &\nexit 0\n"},
+        {"detaching", log + "( sleep 0.5; env -i " + run + " ) > /dev/null 2>&1 &\nexit 0\n"},
         {"idle", log + "exit 0\n"},
         {"failing", log + "exit 1\n"},
     };
@@ -164,6 +166,21 @@ TEST_F(CommandProcessor, ASessionOfItsOwnRunsInATerminalOrDirectly)
             EXPECT_TRUE(given[1].starts_with(runtime + "/vantrel-job-")) << given[1];
         }
         EXPECT_TRUE(std::filesystem::is_empty(runtime)) << "the job's directory is left behind";
+    }
+}
+
+TEST(TerminalJobFile, HoldsTheArgumentsAndTheEnvironmentExactly)
+{
+    const terminal_job::Job job{{"/usr/lib/vantrel/lpr", "-pPRN1", "", "a\nb c.txt"}, {"LPD_PORT=6515", "EMPTY="}};
+    terminal_job::Job read;
+    ASSERT_TRUE(terminal_job::ReadJobFile(terminal_job::JobFileText("/run/user/1/vantrel-job-x/run", job), read));
+    EXPECT_EQ(read.argv, job.argv);
+    EXPECT_EQ(read.environment, job.environment);
+    const std::string text = terminal_job::JobFileText("/r", job);
+    EXPECT_TRUE(text.starts_with("#!/r\n"));
+    for (const std::string& damaged : {std::string("no hash bang"), std::string("#!/r\n"), text.substr(0, text.size() - 1),
+                                       std::string("#!/r\n9\0a\0", 9), std::string("#!/r\nx\0a\0", 9)}) {
+        EXPECT_FALSE(terminal_job::ReadJobFile(damaged, read)) << damaged;
     }
 }
 

@@ -11,11 +11,24 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+
+namespace {
+
+// The command runs in Vantrel's environment, not the terminal's.
+int SpawnWithEnvironment(terminal_job::Job& job, pid_t& pid)
+{
+    clearenv();
+    for (std::string& entry : job.environment) putenv(entry.data());
+    return SpawnProgram(job.argv, false, pid);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,13 +48,13 @@ int main(int argc, char** argv)
     std::ifstream in(taken, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     unlink(taken.c_str());
-    const std::vector<std::string> command = terminal_job::ArgumentsOfJobFile(text);
+    terminal_job::Job command;
     int status = 127;
     pid_t pid = 0;
-    if (command.empty()) {
+    if (!terminal_job::ReadJobFile(text, command)) {
         std::fprintf(stderr, "%s: the job file %s is damaged\n", terminal_job::kHelperName, job.c_str());
-    } else if (const int error = SpawnProgram(command, false, pid); error != 0) {
-        std::fprintf(stderr, "%s: cannot start %s: %s\n", terminal_job::kHelperName, command.front().c_str(),
+    } else if (const int error = SpawnWithEnvironment(command, pid); error != 0) {
+        std::fprintf(stderr, "%s: cannot start %s: %s\n", terminal_job::kHelperName, command.argv.front().c_str(),
                      std::strerror(error));
     } else {
         status = WaitForExit(pid);
