@@ -135,17 +135,20 @@ Result DataFile::ForEachBlock(const std::function<Result(std::string_view)>& tak
     if (!taken.ok()) return taken;
     offset += length;
   }
-  buffer_.resize(kBlockSize);
+  char first[4096];  // most files end here: no buffer is made for them
   for (;;) {
-    ssize_t got = pread(fd_.get(), buffer_.data(), buffer_.size(), static_cast<off_t>(offset));
+    bool have_buffer = !buffer_.empty();
+    ssize_t got = have_buffer ? pread(fd_.get(), buffer_.data(), buffer_.size(), static_cast<off_t>(offset))
+                              : pread(fd_.get(), first, sizeof first, static_cast<off_t>(offset));
     if (got < 0) {
       if (errno == EINTR) continue;
       return Unreadable(name_, errno);
     }
     if (got == 0) return Result::Ok();
     offset += static_cast<std::uint64_t>(got);
-    Result taken = take(std::string_view(buffer_.data(), static_cast<std::size_t>(got)));
+    Result taken = take(std::string_view(have_buffer ? buffer_.data() : first, static_cast<std::size_t>(got)));
     if (!taken.ok()) return taken;
+    buffer_.resize(kBlockSize);
   }
 }
 
