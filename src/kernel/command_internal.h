@@ -14,9 +14,6 @@ int SpawnProgram(const std::vector<std::string>& argv, bool outputToStderr, pid_
 // The exit code, 128 + the signal's number for a program killed by a signal.
 int WaitForExit(pid_t pid);
 
-// The directory of the running program, empty when it cannot be told.
-std::string DirectoryOfExecutable();
-
 // Runs argv in `terminal` through a job file (terminal_job.h) and returns its
 // exit status; -1 when the job ran but gave no status (its window was closed).
 // Returns false, having run nothing, when the terminal cannot take the job:

@@ -2,6 +2,7 @@
 // terminal_job.h): the terminal is handed one path that no user text reaches.
 #include "kernel/command_internal.h"
 #include "kernel/path_names.h"
+#include "kernel/program_files.h"
 #include "kernel/terminal_job.h"
 
 #include <fcntl.h>
@@ -29,19 +30,6 @@ constexpr auto kStartGrace = std::chrono::seconds(3);
 constexpr int kPollMs = 50;
 // The kernel reads at most this much of a "#!" line.
 constexpr std::size_t kLongestHashBangPath = 200;
-
-// The helper: beside the program, or in the program's libexec directory.
-std::optional<std::string> HelperPath()
-{
-    const std::string directory = DirectoryOfExecutable();
-    if (directory.empty()) return std::nullopt;
-    for (const std::string& candidate : {JoinPath(directory, terminal_job::kHelperName),
-                                         JoinPath(directory, std::string("../libexec/vantrel/") +
-                                                                 terminal_job::kHelperName)}) {
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return std::nullopt;
-}
 
 // A "#!" line ends at the first blank, so the job's directory holds none.
 bool FitsAHashBangLine(const std::string& path)
@@ -118,12 +106,12 @@ std::vector<std::string> Environment()
 
 bool RunInTerminal(const std::string& terminal, const std::vector<std::string>& argv, int& status)
 {
-    const std::optional<std::string> helper = HelperPath();
+    const std::string helper = OwnProgram(terminal_job::kHelperName);
     JobDirectory directory;
-    if (!helper || !directory.made()) return false;
+    if (helper.empty() || !directory.made()) return false;
     const std::string job = directory / terminal_job::kJobFile;
     const std::string statusPipe = directory / terminal_job::kStatusPipe;
-    if (symlink(helper->c_str(), (directory / terminal_job::kHelperLink).c_str()) != 0 ||
+    if (symlink(helper.c_str(), (directory / terminal_job::kHelperLink).c_str()) != 0 ||
         mkfifo(statusPipe.c_str(), 0600) != 0 ||
         !WriteExecutable(job, terminal_job::JobFileText(directory / terminal_job::kHelperLink, {argv, Environment()})))
         return false;
