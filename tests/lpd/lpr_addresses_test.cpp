@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_lpd_server.h"
+#include "loopback_port.h"
 #include "lpr_process.h"
 #include "private_names.h"
 #include "private_network.h"
@@ -76,14 +77,8 @@ TEST(LprAddresses, WhenNoAddressTakesTheJobTheMessageNamesEachFamily) {
       !UsePrivateNames(dir, "::1 printhost\n127.0.0.1 printhost\n", "files", why_not))
     GTEST_SKIP() << why_not;
   // Nothing listens on the IPv4 port; the IPv6 one never answers.
-  int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  int port = ntohs(address.sin_port);
+  int holder = -1;
+  int port = BindLoopbackPort(holder);
   UnansweringIpv6Port unanswering(port);
   ASSERT_TRUE(unanswering.ok());
   std::string file = dir / "page.txt";
