@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 
 namespace lpd_test {
 
@@ -15,7 +16,21 @@ bool UsePrivateNames(const TempDir& dir, const std::string& hosts, const std::st
   std::string hosts_file = dir / "hosts";
   std::string nsswitch_file = dir / "nsswitch.conf";
   WriteFile(hosts_file, hosts);
-  WriteFile(nsswitch_file, "hosts: " + sources + "\n");
+  // The machine's name-service settings but for the hosts line.
+  std::string nsswitch;
+  bool have_hosts = false;
+  std::istringstream machine(ReadFile("/etc/nsswitch.conf"));
+  for (std::string line; std::getline(machine, line);) {
+    if (line.starts_with("hosts:")) {
+      line = "hosts: " + sources;
+      have_hosts = true;
+    }
+    nsswitch += line + "\n";
+  }
+  if (!have_hosts) nsswitch += "hosts: " + sources + "\n";
+  WriteFile(nsswitch_file, nsswitch);
+  // A process started from one that made them (a death test's child) has them already.
+  if (ReadFile("/etc/hosts") == hosts && ReadFile("/etc/nsswitch.conf") == nsswitch) return true;
   if (unshare(CLONE_NEWNS) != 0) {
     why_not = std::string("cannot make a mount namespace: ") + std::strerror(errno);
     return false;

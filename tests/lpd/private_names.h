@@ -11,7 +11,8 @@ namespace lpd_test {
 
 // Moves the calling process (before it starts threads) and the processes it
 // starts later into a mount namespace where /etc/hosts holds `hosts` and the
-// name service looks names up through `sources` ("files", "files dns").
+// name service looks host names up through `sources` ("files", "files dns");
+// the rest of the name service stays as the machine has it.
 // Returns false with `why_not` when that cannot be done here.
 bool UsePrivateNames(const TempDir& dir, const std::string& hosts, const std::string& sources,
                      std::string& why_not);
