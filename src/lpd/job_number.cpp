@@ -115,9 +115,12 @@ int ClaimedNumber() {
 }  // namespace
 
 int NextJobNumber() {
-  for (auto directory : {StateDirectory(), RuntimeDirectory(), PrivateTemporaryDirectory()}) {
-    if (!directory) continue;
-    if (auto number = AdvanceCounter(*directory)) return *number;
+  // Each place is looked for only when the one before failed: the temporary
+  // directory's is made when it is looked for.
+  for (auto place : {StateDirectory, RuntimeDirectory, PrivateTemporaryDirectory}) {
+    if (auto directory = place()) {
+      if (auto number = AdvanceCounter(*directory)) return *number;
+    }
   }
   return ClaimedNumber();
 }

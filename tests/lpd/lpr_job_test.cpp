@@ -29,6 +29,9 @@ LprRun PrintRun(const FakeLpdServer& server, const TempDir& state, const std::st
   run.args = std::move(options);
   run.args.insert(run.args.end(), {"-pPRN1", "-s" + server.address(), file});
   run.env["XDG_STATE_HOME"] = state.path().string();
+  // Where an unprivileged lpr, which cannot write there, would keep its counter instead.
+  run.env["TMPDIR"] = state.path().string();
+  run.env["XDG_RUNTIME_DIR"] = std::nullopt;
   return run;
 }
 
