@@ -2,7 +2,7 @@
 // the main window.
 #include "app/file_to_print.h"
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "config/config_blocks.h"
 
 #include <cstdio>

@@ -2,8 +2,8 @@
 // stays until the user leaves it. Esc does nothing in either.
 #include "app/logo_dialogs.h"
 
-#include "app/app_state.h"
-#include "app/position_dialog.h"
+#include "app/state/app_state.h"
+#include "app/state/position_dialog.h"
 #include "resources/resource_ids.h"
 
 namespace {

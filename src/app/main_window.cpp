@@ -2,11 +2,11 @@
 // help manager's questions and errors, and the stacks of ended workers.
 #include "app/main_window.h"
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "app/client_blocks.h"
 #include "app/file_to_print.h"
 #include "app/logo_dialogs.h"
-#include "app/menu_items.h"
+#include "app/state/menu_items.h"
 #include "app/print_status.h"
 #include "config/config_blocks.h"
 #include "config/config_file.h"

@@ -3,7 +3,7 @@
 // letter or a digit. The rest of the field's work is the entry field's.
 #include "app/name_field.h"
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 
 namespace {
 

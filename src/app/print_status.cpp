@@ -2,24 +2,18 @@
 // whoever changes what it shows invalidates the client.
 #include "app/print_status.h"
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "config/config_blocks.h"
 #include "config/file_path.h"
 #include "config/options.h"
 #include "print/lpr_command.h"
+#include "print/print_outcome.h"
 #include "resources/resource_ids.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-constexpr SHORT NOT_PRINTED_YET = -3;
-
-// The last outcome of each print kind, written by its worker.
-std::atomic<SHORT> lastFilePrint{NOT_PRINTED_YET};
-std::atomic<SHORT> lastSelectPrint{NOT_PRINTED_YET};
 
 constexpr const char* NONE_SELECTED = "none selected";
 
@@ -45,12 +39,6 @@ const char* OnOff(USHORT item) { return IsOptionChecked(item) ? "on" : "off"; }
 
 }  // namespace
 
-void NotePrintOutcome(PrintWorker kind, SHORT result) {
-    if (result == LPR_NOTHING_RUN) return;  // no file: the user is asked for one
-    (kind == PrintWorker::SelectPrint ? lastSelectPrint : lastFilePrint) = result;
-    if (AppState.hwndClient) WinInvalidateRect(AppState.hwndClient, nullptr, FALSE);
-}
-
 void ComposePrintStatus(CHAR (&lines)[STATUS_LINES][STATUS_LINE_LENGTH + 1]) {
     const size_t size = STATUS_LINE_LENGTH + 1;
     for (auto& line : lines) line[0] = '\0';
@@ -70,9 +58,9 @@ void ComposePrintStatus(CHAR (&lines)[STATUS_LINES][STATUS_LINE_LENGTH + 1]) {
     std::snprintf(lines[3], size, "No lpr messages: %s    Unix format: %s", OnOff(IDM_NOLPRMESSAGES),
                   OnOff(IDM_UNIXFORMAT));
     CHAR outcome[120];
-    Outcome(lastFilePrint, outcome, sizeof outcome);
+    Outcome(LastPrintOutcome(PrintWorker::FilePrint), outcome, sizeof outcome);
     std::snprintf(lines[4], size, "Last File > Print: %s", outcome);
-    Outcome(lastSelectPrint, outcome, sizeof outcome);
+    Outcome(LastPrintOutcome(PrintWorker::SelectPrint), outcome, sizeof outcome);
     std::snprintf(lines[5], size, "Last Print from Select file: %s", outcome);
 }
 

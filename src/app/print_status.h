@@ -8,10 +8,6 @@
 inline constexpr int STATUS_LINES = 6;
 inline constexpr int STATUS_LINE_LENGTH = 240;  // "File: " and the longest path
 
-// A print of this kind has ended with what RunLprCommand returned; the
-// client is repainted. Called on the worker's thread.
-void NotePrintOutcome(PrintWorker kind, SHORT result);
-
 // The lines the client shows, from the blocks and menu as they are now.
 void ComposePrintStatus(CHAR (&lines)[STATUS_LINES][STATUS_LINE_LENGTH + 1]);
 

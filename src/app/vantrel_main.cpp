@@ -1,11 +1,11 @@
 // Start-up, the message loop and shutdown, in that order.
 #include "app/vantrel_main.h"
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "app/file_to_print.h"
 #include "app/logo_dialogs.h"
 #include "app/main_window.h"
-#include "app/menu_items.h"
+#include "app/state/menu_items.h"
 #include "app/name_field.h"
 #include "kernel/dos.h"
 #include "resources/resource_ids.h"

@@ -2,7 +2,7 @@
 // window's words and are fetched afresh from there each time they are needed.
 #pragma once
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "kernel/dos.h"
 #include "pm/pm.h"
 

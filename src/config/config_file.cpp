@@ -2,7 +2,7 @@
 // used printer slot, then one per used server slot.
 #include "config/config_file.h"
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "config/config_blocks.h"
 #include "config/config_line_fields.h"
 #include "config/config_mask.h"

@@ -1,7 +1,7 @@
 // Reading and setting the options' check marks on the main frame's menu.
 #include "config/options.h"
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 
 namespace {
 

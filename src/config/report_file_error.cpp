@@ -1,8 +1,8 @@
 // The box that reports a configuration file that cannot be opened, read or written.
 #include "config/config_file.h"
 
-#include "app/app_state.h"
-#include "config/retry_cancel_box.h"
+#include "app/state/app_state.h"
+#include "app/state/retry_cancel_box.h"
 
 SHORT ReportFileError(HWND owner, PCSZ text, PCSZ path, USHORT controlId) {
     CHAR message[320];

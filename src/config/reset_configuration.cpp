@@ -1,7 +1,7 @@
 // ResetConfiguration: empties the selected blocks and checks both options.
 #include "config/reset_configuration.h"
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "config/config_blocks.h"
 #include "config/options.h"
 

@@ -3,9 +3,9 @@
 // box, and the four actions.
 #include "lists/list_dialog.h"
 
-#include "app/app_state.h"
-#include "app/position_dialog.h"
-#include "config/retry_cancel_box.h"
+#include "app/state/app_state.h"
+#include "app/state/position_dialog.h"
+#include "app/state/retry_cancel_box.h"
 #include "resources/list_dialog_ids.h"
 #include "resources/resource_ids.h"
 

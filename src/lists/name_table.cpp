@@ -2,8 +2,8 @@
 // listing them in a dialog's list box.
 #include "lists/name_table.h"
 
-#include "app/app_state.h"
-#include "config/retry_cancel_box.h"
+#include "app/state/app_state.h"
+#include "app/state/retry_cancel_box.h"
 
 #include <cstdio>
 #include <cstring>

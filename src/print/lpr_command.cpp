@@ -3,10 +3,10 @@
 
 #include "resources/resource_ids.h"
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "config/file_path.h"
 #include "config/options.h"
-#include "config/retry_cancel_box.h"
+#include "app/state/retry_cancel_box.h"
 
 #include <algorithm>
 #include <cstdio>

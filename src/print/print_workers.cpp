@@ -4,10 +4,10 @@
 // freed only once nothing runs on it.
 #include "print/print_workers.h"
 
-#include "app/app_state.h"
-#include "app/menu_items.h"
-#include "app/print_status.h"
+#include "app/state/app_state.h"
+#include "app/state/menu_items.h"
 #include "print/lpr_command.h"
+#include "print/print_outcome.h"
 #include "print/query_menu_item.h"
 #include "print/query_request.h"
 #include "resources/resource_ids.h"

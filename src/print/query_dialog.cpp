@@ -2,8 +2,8 @@
 // and the next query shows the same dialog again with the new rows.
 #include "print/query_dialog.h"
 
-#include "app/app_state.h"
-#include "app/position_dialog.h"
+#include "app/state/app_state.h"
+#include "app/state/position_dialog.h"
 #include "resources/resource_ids.h"
 
 #include <cstdint>

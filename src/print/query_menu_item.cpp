@@ -1,8 +1,8 @@
 // Whether the remote printer query can be asked for.
 #include "print/query_menu_item.h"
 
-#include "app/app_state.h"
-#include "app/menu_items.h"
+#include "app/state/app_state.h"
+#include "app/state/menu_items.h"
 #include "config/config_blocks.h"
 #include "print/print_workers.h"
 #include "resources/resource_ids.h"

@@ -2,7 +2,7 @@
 // turning what happened into rows of the query's output table.
 #include "print/query_request.h"
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "lpd/queue_state.h"
 #include "lpd/server_address.h"
 #include "print/query_dialog.h"

@@ -4,7 +4,7 @@
 // exit code, so tests check it as a user of the shell would.
 #pragma once
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "app/vantrel_main.h"
 #include "kernel/dos.h"
 #include "pm/headless/robot.h"

@@ -1,5 +1,5 @@
 // The name field: letters and digits only, everything else refused with a beep.
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "app/name_field.h"
 #include "app/vantrel_main.h"
 #include "pm/headless/robot.h"

@@ -5,7 +5,7 @@
 // would, recording the commands posted to them.
 #pragma once
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "config/config_blocks.h"
 #include "kernel/dos.h"
 #include "pm/pm.h"

@@ -1,4 +1,4 @@
 // The one instance of the process-wide record.
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 
 APPSTATE AppState;

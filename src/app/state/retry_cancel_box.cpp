@@ -1,7 +1,7 @@
 // The Retry/Cancel box that dialogs show for a problem the user can correct.
-#include "config/retry_cancel_box.h"
+#include "app/state/retry_cancel_box.h"
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 
 USHORT AskRetryOrCancel(HWND dialog, PCSZ text, USHORT fieldId) {
     USHORT answer =

@@ -1,6 +1,6 @@
 // Dialog placement in the platform's coordinates: origin at the lower left
 // corner of the screen, y growing upwards.
-#include "app/position_dialog.h"
+#include "app/state/position_dialog.h"
 
 void PositionDialog(HWND hwndDialog, HWND hwndOwner) {
     LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);

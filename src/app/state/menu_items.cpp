@@ -1,5 +1,5 @@
 // Enabling items of the main menu and flipping their check marks.
-#include "app/menu_items.h"
+#include "app/state/menu_items.h"
 
 void EnableMenuItem(HWND hwndFrame, USHORT id, BOOL fEnable) {
     WinSendMsg(WinWindowFromID(hwndFrame, FID_MENU), MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
