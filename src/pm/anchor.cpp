@@ -2,7 +2,7 @@
 #include "kernel/dos.h"
 #include "pm/core.h"
 #include "pm/driver.h"
-#include "pm/gfx_scale.h"
+#include "pm/gfx/scale.h"
 
 #include <cstdio>
 #include <cstdlib>

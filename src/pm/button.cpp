@@ -2,8 +2,8 @@
 // click is a press and a release inside the button, or the space bar on a
 // focused one; Enter is the dialog's business and goes on to the owner.
 #include "pm/controls.h"
-#include "pm/gfx_font.h"
-#include "pm/gfx_scale.h"
+#include "pm/gfx/font.h"
+#include "pm/gfx/scale.h"
 #include "pm/painter.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 //   Calls from other threads reach it through that thread's queue.
 #pragma once
 
-#include "pm/gfx_damage.h"
-#include "pm/gfx_surface.h"
+#include "pm/gfx/damage.h"
+#include "pm/gfx/surface.h"
 #include "pm/pm.h"
 
 #include <chrono>

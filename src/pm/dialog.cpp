@@ -2,7 +2,7 @@
 // their end.
 #include "kernel/dos.h"
 #include "pm/dialog.h"
-#include "pm/gfx_font.h"
+#include "pm/gfx/font.h"
 #include "pm/resource.h"
 
 #include <map>

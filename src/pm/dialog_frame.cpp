@@ -1,8 +1,8 @@
 // The dialog frame: a dialog border, a title bar with the dialog's title, and
 // a system menu box whose click closes the dialog as Alt+F4 does.
 #include "pm/dialog.h"
-#include "pm/gfx_font.h"
-#include "pm/gfx_scale.h"
+#include "pm/gfx/font.h"
+#include "pm/gfx/scale.h"
 #include "pm/painter.h"
 #include "pm/theme.h"
 

@@ -5,8 +5,8 @@
 // a program class can subclass it by passing messages on to this procedure.
 #include "pm/controls.h"
 #include "pm/driver.h"
-#include "pm/gfx_font.h"
-#include "pm/gfx_scale.h"
+#include "pm/gfx/font.h"
+#include "pm/gfx/scale.h"
 #include "pm/painter.h"
 #include "pm/text_cut.h"
 

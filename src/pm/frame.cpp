@@ -5,7 +5,7 @@
 #include "kernel/dos.h"
 #include "pm/driver.h"
 #include "pm/frame.h"
-#include "pm/gfx_scale.h"
+#include "pm/gfx/scale.h"
 #include "pm/menu.h"
 #include "pm/painter.h"
 #include "pm/theme.h"

@@ -2,8 +2,8 @@
 // own scroll bars, worked by keyboard and mouse; it tells its owner what the
 // user did with WM_CONTROL notifications.
 #include "pm/core.h"
-#include "pm/gfx_font.h"
-#include "pm/gfx_scale.h"
+#include "pm/gfx/font.h"
+#include "pm/gfx/scale.h"
 #include "pm/listbox_items.h"
 #include "pm/text_cut.h"
 #include "pm/painter.h"

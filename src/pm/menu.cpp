@@ -3,9 +3,9 @@
 #include "pm/menu.h"
 
 #include "kernel/dos.h"
-#include "pm/gfx_font.h"
-#include "pm/gfx_scale.h"
-#include "pm/gfx_text_layout.h"
+#include "pm/gfx/font.h"
+#include "pm/gfx/scale.h"
+#include "pm/gfx/text_layout.h"
 #include "pm/painter.h"
 
 #include <algorithm>

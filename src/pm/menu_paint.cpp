@@ -2,8 +2,8 @@
 // item in the selection colours, check marks, grey disabled items, etched
 // separators, and the pictures of the title bar's buttons.
 #include "pm/frame.h"
-#include "pm/gfx_scale.h"
-#include "pm/gfx_text_layout.h"
+#include "pm/gfx/scale.h"
+#include "pm/gfx/text_layout.h"
 #include "pm/menu.h"
 #include "pm/painter.h"
 #include "pm/theme.h"

@@ -1,7 +1,7 @@
 // The message-name table and the trace of the messages that windows receive.
 #include "pm/message_names.h"
 
-#include "pm/help_text.h"
+#include "pm/help/text.h"
 
 #include <cstdio>
 #include <cstdlib>

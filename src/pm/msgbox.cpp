@@ -2,9 +2,9 @@
 // and the style, answering with the MBID_* of the button pressed.
 #include "kernel/dos.h"
 #include "pm/dialog.h"
-#include "pm/gfx_font.h"
-#include "pm/gfx_scale.h"
-#include "pm/gfx_text_layout.h"
+#include "pm/gfx/font.h"
+#include "pm/gfx/scale.h"
+#include "pm/gfx/text_layout.h"
 #include "pm/msgbox_icon.h"
 #include "pm/painter.h"
 #include "pm/testing_hooks.h"

@@ -2,7 +2,7 @@
 #include "kernel/dos.h"
 #include "pm/core.h"
 #include "pm/driver.h"
-#include "pm/gfx_font.h"
+#include "pm/gfx/font.h"
 #include "pm/painter.h"
 #include "pm/theme.h"
 

@@ -1,10 +1,10 @@
 // Painting in window coordinates onto the top-level window's surface.
 #include "pm/painter.h"
 
-#include "pm/gfx_font.h"
-#include "pm/gfx_polygon.h"
-#include "pm/gfx_scale.h"
-#include "pm/gfx_text_layout.h"
+#include "pm/gfx/font.h"
+#include "pm/gfx/polygon.h"
+#include "pm/gfx/scale.h"
+#include "pm/gfx/text_layout.h"
 
 #include <algorithm>
 #include <array>

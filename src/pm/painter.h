@@ -2,7 +2,7 @@
 // coordinates, carried out on the top-level window's surface.
 #pragma once
 
-#include "pm/gfx_surface.h"
+#include "pm/gfx/surface.h"
 #include "pm/pm.h"
 #include "pm/theme.h"
 

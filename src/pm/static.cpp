@@ -1,8 +1,8 @@
 // Static controls: text (aligned, wrapping where asked), a labelled group
 // frame, and an icon. They show and take no input.
 #include "pm/controls.h"
-#include "pm/gfx_font.h"
-#include "pm/gfx_scale.h"
+#include "pm/gfx/font.h"
+#include "pm/gfx/scale.h"
 #include "pm/painter.h"
 #include "pm/resource.h"
 

@@ -1,7 +1,7 @@
 // Character boundaries of the window system's text.
 #include "pm/text_cut.h"
 
-#include "pm/gfx_utf8.h"
+#include "pm/gfx/utf8.h"
 
 namespace pm {
 

@@ -2,7 +2,7 @@
 // edges, dark blue for what is active or selected.
 #pragma once
 
-#include "pm/gfx_surface.h"
+#include "pm/gfx/surface.h"
 #include "pm/pm.h"
 
 namespace pm::theme {

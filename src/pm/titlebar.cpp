@@ -3,8 +3,8 @@
 // restores it on a double click.
 #include "kernel/dos.h"
 #include "pm/frame.h"
-#include "pm/gfx_font.h"
-#include "pm/gfx_scale.h"
+#include "pm/gfx/font.h"
+#include "pm/gfx/scale.h"
 #include "pm/painter.h"
 #include "pm/theme.h"
 

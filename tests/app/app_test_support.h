@@ -7,7 +7,7 @@
 #include "app/state/app_state.h"
 #include "app/vantrel_main.h"
 #include "kernel/dos.h"
-#include "pm/headless/robot.h"
+#include "pm/robot/robot.h"
 #include "pm/resource.h"
 #include "resources/vantrel_resources.h"
 

@@ -12,7 +12,7 @@
 // benchmark's own; peak RSS is the kernel's figure for each process. One
 // more start of Vantrel measures, from the input to the painted picture, a
 // pull-down (F10, Left, Enter opens Help) and a dialog (Up, Enter: About).
-#include "sdl/screen_watch.h"
+#include "pm/sdl/screen_watch.h"
 
 #include <X11/keysym.h>
 

@@ -3,7 +3,7 @@
 #include "file_to_print_support.h"
 
 // After GoogleTest and the program's headers: the X headers define macros.
-#include "sdl/xdnd_source.h"
+#include "pm/sdl/xdnd_source.h"
 
 namespace {
 

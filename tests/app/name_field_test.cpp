@@ -2,7 +2,7 @@
 #include "app/state/app_state.h"
 #include "app/name_field.h"
 #include "app/vantrel_main.h"
-#include "pm/headless/robot.h"
+#include "pm/robot/robot.h"
 #include "pm/pm_test_support.h"
 
 #include <gtest/gtest.h>

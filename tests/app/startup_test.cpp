@@ -1,7 +1,7 @@
 // Start-up and shutdown as the user meets them: the logo, help, the exit code.
 #include "app_test_support.h"
 
-#include "pm/help_viewer.h"
+#include "pm/help/viewer.h"
 #include "pm/switch_list.h"
 #include "pm/testing_hooks.h"
 #include "resources/resource_ids.h"

@@ -5,7 +5,7 @@
 #include "config/config_file.h"
 
 #include "config/config_blocks.h"
-#include "pm/headless/robot.h"
+#include "pm/robot/robot.h"
 #include "pm/pm_test_support.h"
 #include "support/client_window.h"
 

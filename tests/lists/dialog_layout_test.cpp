@@ -3,8 +3,8 @@
 // dialog is saved as a picture (build/tests/dialog_<id>_scale<N>.png).
 #include "list_dialog_test_support.h"
 
-#include "pm/gfx_font.h"
-#include "pm/gfx_scale.h"
+#include "pm/gfx/font.h"
+#include "pm/gfx/scale.h"
 #include "pm/resource.h"
 
 namespace {

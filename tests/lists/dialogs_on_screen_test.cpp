@@ -4,7 +4,7 @@
 #include "list_dialog_test_support.h"
 
 // After GoogleTest: the X headers define macros that its names would meet.
-#include "sdl/x_session.h"
+#include "pm/sdl/x_session.h"
 
 namespace {
 

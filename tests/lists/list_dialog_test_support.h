@@ -5,7 +5,7 @@
 
 #include "app/app_test_support.h"
 #include "config/config_blocks.h"
-#include "pm/help_viewer.h"
+#include "pm/help/viewer.h"
 #include "resources/list_dialog_ids.h"
 #include "resources/resource_ids.h"
 

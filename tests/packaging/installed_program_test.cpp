@@ -8,7 +8,7 @@
 #include "lpd/temp_dir.h"
 
 // After GoogleTest: the X headers define macros that its names would meet.
-#include "sdl/x_session.h"
+#include "pm/sdl/x_session.h"
 
 #include <chrono>
 #include <csignal>

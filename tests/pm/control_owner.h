@@ -3,7 +3,7 @@
 // acts as the user through the robot.
 #pragma once
 
-#include "pm/headless/robot.h"
+#include "pm/robot/robot.h"
 #include "pm/pm.h"
 #include "pm_test_support.h"
 

@@ -3,7 +3,7 @@
 // it, and a record of the messages a dialog procedure saw.
 #pragma once
 
-#include "pm/headless/robot.h"
+#include "pm/robot/robot.h"
 #include "pm/pm.h"
 #include "pm/resource.h"
 #include "pm_test_support.h"

@@ -2,7 +2,7 @@
 // mouse and the keyboard, check marks and disabled items changed from other
 // threads, the system keys, the system menu and the frame's buttons.
 #include "pm/core.h"
-#include "pm/headless/robot.h"
+#include "pm/robot/robot.h"
 #include "pm/pm.h"
 #include "pm/resource.h"
 #include "pm/theme.h"

@@ -1,6 +1,6 @@
 // The list box as a user meets it: items kept in order, clicks, keys and the
 // notifications its owner receives.
-#include "pm/headless/robot.h"
+#include "pm/robot/robot.h"
 #include "pm/pm.h"
 #include "pm_test_support.h"
 

@@ -11,7 +11,7 @@
 #include "lpd/private_names.h"
 #include "lpd/private_network.h"
 #include "lpd/temp_dir.h"
-#include "pm/help_viewer.h"
+#include "pm/help/viewer.h"
 #include "resources/resource_ids.h"
 
 #include <chrono>

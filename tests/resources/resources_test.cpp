@@ -1,5 +1,5 @@
 // The program's resources: what the help library and the menu must agree on.
-#include "pm/help_library.h"
+#include "pm/help/library.h"
 #include "resources/resource_ids.h"
 #include "resources/vantrel_resources.h"
 

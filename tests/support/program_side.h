@@ -5,7 +5,7 @@
 // The test's own thread acts and looks as the user does, through the robot.
 #pragma once
 
-#include "pm/headless/robot.h"
+#include "pm/robot/robot.h"
 #include "pm/pm_test_support.h"
 #include "support/client_window.h"
 

@@ -1,7 +1,7 @@
 // One native SDL window showing a top-level window's framebuffer.
 #pragma once
 
-#include "pm/gfx_surface.h"
+#include "pm/gfx/surface.h"
 #include "pm/pm.h"
 #include "pm/sdl/presenter.h"
 

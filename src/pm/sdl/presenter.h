@@ -5,7 +5,7 @@
 // is made for each window when it is created.
 #pragma once
 
-#include "pm/gfx_surface.h"
+#include "pm/gfx/surface.h"
 
 #include <SDL.h>
 

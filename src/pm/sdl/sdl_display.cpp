@@ -3,7 +3,7 @@
 #include "pm/sdl/sdl_display.h"
 
 #include "pm/core.h"
-#include "pm/gfx_font.h"
+#include "pm/gfx/font.h"
 #include "pm/sdl/sdl_driver.h"
 #include "pm/sdl/x11_properties.h"
 
