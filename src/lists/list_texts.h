@@ -11,8 +11,6 @@ inline constexpr char NO_PRINTER_TO_CHANGE[] = "A printer does not exist to chan
 // Delete printer and Change printer refuse an unknown name in the same words.
 inline constexpr char PRINTER_NAME_NOT_FOUND[] =
     "Printer name not found.  Push retry to change printer name or push cancel to abort.";
-inline constexpr const char* DELETE_PRINTER_NOT_FOUND = PRINTER_NAME_NOT_FOUND;
-inline constexpr const char* CHANGE_PRINTER_NOT_FOUND = PRINTER_NAME_NOT_FOUND;
 
 inline constexpr char SERVER_LIST_FULL[] =
     "Server list is full.  You will need to remove a server in order to add one.";
@@ -22,8 +20,6 @@ inline constexpr char NO_SERVER_TO_DELETE[] = "A server does not exist to delete
 inline constexpr char NO_SERVER_TO_CHANGE[] = "A server does not exist to change.  The server list is empty.";
 inline constexpr char SERVER_NAME_NOT_FOUND[] =
     "Server name not found.  Push retry to change server name or push cancel to abort.";
-inline constexpr const char* DELETE_SERVER_NOT_FOUND = SERVER_NAME_NOT_FOUND;
-inline constexpr const char* CHANGE_SERVER_NOT_FOUND = SERVER_NAME_NOT_FOUND;
 
 // Every printer dialog, and every server dialog, asks for a missing name in the same words.
 inline constexpr char PRINTER_NAME_REQUIRED[] =

@@ -5,12 +5,6 @@
 
 namespace pm {
 
-void RegisterListBoxClassLocked();
-void RegisterHelpManagerLocked();
-void RegisterFrameClassLocked();
-void RegisterTitleBarClassLocked();
-void RegisterMenuClassLocked();
-
 // Each control registers its class in its own file.
 void RegisterBuiltinClasses() {
     RegisterStaticClassLocked();

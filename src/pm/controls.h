@@ -10,6 +10,11 @@ namespace pm {
 void RegisterStaticClassLocked();
 void RegisterButtonClassLocked();
 void RegisterEntryFieldClassLocked();
+void RegisterListBoxClassLocked();
+void RegisterFrameClassLocked();
+void RegisterTitleBarClassLocked();
+void RegisterMenuClassLocked();
+void RegisterHelpManagerLocked();
 
 // Sends WM_CONTROL with the control's id and `code` in mp1 and the control in
 // mp2 to its owner (its parent when it has none). The owner may destroy the

@@ -192,13 +192,13 @@ MRESULT CallWindowProcUnlocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void WaitLocked(LayerLock& lock, ThreadContext& me, std::chrono::steady_clock::time_point deadline);
 // Handles one message that another thread sent to this one; false when none.
 bool ProcessSentLocked(LayerLock& lock, ThreadContext& me);
+// Has the window's own thread destroy it, and waits for that.
+MRESULT DestroyFromOtherThreadLocked(LayerLock& lock, Window* w);
 // True when the thread waits in the layer and has nothing queued.
 bool ThreadIdleLocked(const ThreadContext* thread);
 // Turns an input event into the message WinGetMsg returns; false when the
 // event goes nowhere (no focus window, a disabled window).
 bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& event, QMSG* qmsg);
-// Counts input events delivered and handled, for the robot's waits.
-std::uint64_t InputSerialLocked();
 
 // Delivers an input event to the queue of the thread that owns its target.
 void DeliverInput(InputEvent event);
@@ -214,6 +214,14 @@ BOOL PlaceWindow(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG
 // Focus and activation, under LayerMutex().
 HWND FocusLocked();
 HWND ActiveLocked();
+// A window that goes is neither the focus nor the active window any more.
+void ForgetFocusLocked(HWND hwnd);
+// The window to activate when `leaving` goes.
+HWND NextActiveLocked(HWND leaving);
+
+// What the driver is told of a top-level window (driver.h).
+struct TopLevelInfo;
+TopLevelInfo TopLevelInfoLocked(const Window* w);
 
 // The window under a point in screen coordinates: the deepest shown child.
 HWND WindowFromScreenPointLocked(LONG x, LONG y);

@@ -2,10 +2,6 @@
 #include "kernel/dos.h"
 #include "pm/core.h"
 
-namespace pm {
-BOOL StoreWindowText(HWND hwnd, const char* text);
-}
-
 using namespace pm;
 
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -3,6 +3,7 @@
 // itself, turns the system keys into commands, and hands its client what is
 // meant for the program.
 #include "kernel/dos.h"
+#include "pm/controls.h"
 #include "pm/driver.h"
 #include "pm/frame.h"
 #include "pm/gfx/scale.h"

@@ -82,8 +82,6 @@ bool TakeDropLocked(LayerLock& lock, ThreadContext& me, const InputEvent& event)
 
 }  // namespace
 
-std::uint64_t InputSerialLocked() { return delivered; }
-
 void DeliverInput(InputEvent event) {
     CritSecGate();
     LayerLock lock(LayerMutex());

@@ -1,6 +1,7 @@
 // The list box: a column of texts with at most one selected, scrolled by its
 // own scroll bars, worked by keyboard and mouse; it tells its owner what the
 // user did with WM_CONTROL notifications.
+#include "pm/controls.h"
 #include "pm/core.h"
 #include "pm/gfx/font.h"
 #include "pm/gfx/scale.h"

@@ -3,6 +3,7 @@
 #include "pm/menu.h"
 
 #include "kernel/dos.h"
+#include "pm/controls.h"
 #include "pm/gfx/font.h"
 #include "pm/gfx/scale.h"
 #include "pm/gfx/text_layout.h"

@@ -2,15 +2,13 @@
 #include "kernel/dos.h"
 #include "pm/core.h"
 #include "pm/driver.h"
+#include "pm/testing_hooks.h"
 
 #include <algorithm>
 
 #include <unistd.h>
 
 namespace pm {
-
-HWND NextActiveLocked(HWND leaving);
-void RecordShownTitle(const std::string& title);
 
 namespace {
 int failPositions = 0;

@@ -28,8 +28,10 @@ ULONG HelpInstanceFailure();
 void SetHelpDisplayFailure(ULONG errorCode);
 ULONG TakeHelpDisplayFailure();
 
-// The titles of top-level windows as each was first shown, in order.
+// The titles of top-level windows as each was first shown, in order; the
+// layer records each when it shows a top-level window.
 std::vector<std::string> ShownTitles();
+void RecordShownTitle(const std::string& title);
 
 // Records every message that WinDispatchMsg hands to this window from now
 // on (posted messages and input), for message-sequence checks; 0 stops.

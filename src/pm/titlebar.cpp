@@ -2,6 +2,7 @@
 // or inactive colours, moves the frame when dragged, and maximises or
 // restores it on a double click.
 #include "kernel/dos.h"
+#include "pm/controls.h"
 #include "pm/frame.h"
 #include "pm/gfx/font.h"
 #include "pm/gfx/scale.h"

@@ -9,11 +9,6 @@
 
 namespace pm {
 
-MRESULT DestroyFromOtherThreadLocked(LayerLock& lock, Window* w);
-void ForgetFocusLocked(HWND hwnd);
-HWND NextActiveLocked(HWND leaving);
-TopLevelInfo TopLevelInfoLocked(const Window* w);
-
 namespace {
 
 // Window creation can be made to fail by the robot, to test the program's way
@@ -48,7 +43,6 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     CritSecGate();
     if (!pszClass) return 0;
     HWND hwnd = 0;
-    bool topLevel = false;
     {
         LayerLock lock(LayerMutex());
         ThreadContext& me = CurrentThread();
@@ -90,7 +84,6 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
                 parent->children.push_back(hwnd);
             }
         }
-        topLevel = hwndParent == HWND_DESKTOP;
         AddWindowLocked(std::move(w));
     }
 
@@ -100,7 +93,6 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
         return 0;
     }
     if (flStyle & WS_VISIBLE) WinShowWindow(hwnd, TRUE);
-    (void)topLevel;
     return hwnd;
 }
 

@@ -79,10 +79,10 @@ TEST(ChangeNameEntry, RewritesTheSlotOrTheEntryWithTheName) {
     NameTable table = TableOf({{3, "PRN1 old"}, {4, "PRN2 two"}});
     AppState.ConfigModified = 0;
     // Looked up in another letter case: the entry takes the name as given.
-    EXPECT_EQ(ChangeNameEntry(0, NAME_FIELD, NO_SLOT, &table, "prn1", "new", CHANGE_PRINTER_NOT_FOUND), 3);
+    EXPECT_EQ(ChangeNameEntry(0, NAME_FIELD, NO_SLOT, &table, "prn1", "new", PRINTER_NAME_NOT_FOUND), 3);
     EXPECT_EQ(AppState.ConfigModified, 1);
     // A picked slot is rewritten without a lookup, even to another entry's name.
-    EXPECT_EQ(ChangeNameEntry(0, NAME_FIELD, 4, &table, "PRN1", "twin", CHANGE_PRINTER_NOT_FOUND), 4);
+    EXPECT_EQ(ChangeNameEntry(0, NAME_FIELD, 4, &table, "PRN1", "twin", PRINTER_NAME_NOT_FOUND), 4);
     EXPECT_EQ(UsedEntries(table), (Entries{{3, "prn1 new"}, {4, "PRN1 twin"}}));
 }
 
@@ -90,12 +90,12 @@ TEST(DeleteNameEntry, MovesTheLastUsedEntryIntoTheGap) {
     const Entries five = {{0, "P0 a"}, {1, "P1 b"}, {2, "P2 c"}, {3, "P3 d"}, {4, "P4 e"}};
     NameTable table = TableOf(five);
     AppState.ConfigModified = 0;
-    EXPECT_EQ(DeleteNameEntry(0, NAME_FIELD, 4, &table, "p2", DELETE_PRINTER_NOT_FOUND), 1);
+    EXPECT_EQ(DeleteNameEntry(0, NAME_FIELD, 4, &table, "p2", PRINTER_NAME_NOT_FOUND), 1);
     EXPECT_EQ(UsedEntries(table), (Entries{{0, "P0 a"}, {1, "P1 b"}, {2, "P4 e"}, {3, "P3 d"}}));
     EXPECT_EQ(AppState.ConfigModified, 1);
 
     table = TableOf(five);
-    EXPECT_EQ(DeleteNameEntry(0, NAME_FIELD, 4, &table, "P4", DELETE_PRINTER_NOT_FOUND), 1);
+    EXPECT_EQ(DeleteNameEntry(0, NAME_FIELD, 4, &table, "P4", PRINTER_NAME_NOT_FOUND), 1);
     EXPECT_EQ(UsedEntries(table), (Entries{{0, "P0 a"}, {1, "P1 b"}, {2, "P2 c"}, {3, "P3 d"}}));
 }
 
@@ -129,10 +129,10 @@ TEST_P(Refused, ShowsTheDialogsTextAndTheAnswerActs) {
             result = AddNameEntry(owner.hwnd, NAME_FIELD, 1, &table, "prn1", "again", PRINTER_NAME_DUPLICATION);
             break;
         case Operation::Change:
-            result = ChangeNameEntry(owner.hwnd, NAME_FIELD, NO_SLOT, &table, "PRN2", "x", CHANGE_PRINTER_NOT_FOUND);
+            result = ChangeNameEntry(owner.hwnd, NAME_FIELD, NO_SLOT, &table, "PRN2", "x", PRINTER_NAME_NOT_FOUND);
             break;
         case Operation::Delete:
-            result = DeleteNameEntry(owner.hwnd, NAME_FIELD, 0, &table, "PRN2", DELETE_PRINTER_NOT_FOUND);
+            result = DeleteNameEntry(owner.hwnd, NAME_FIELD, 0, &table, "PRN2", PRINTER_NAME_NOT_FOUND);
             break;
         }
         after = UsedEntries(table);

@@ -1,6 +1,7 @@
 // The help manager: help instances, their association with frames, and which
 // panel a request for help shows.
 #include "kernel/dos.h"
+#include "pm/controls.h"
 #include "pm/core.h"
 #include "pm/help/library.h"
 #include "pm/help/viewer.h"
