@@ -9,6 +9,8 @@
 #include "config/config_blocks.h"
 #include "config/config_file.h"
 #include "config/reset_configuration.h"
+#include "files/config_dialogs.h"
+#include "files/select_file_dialog.h"
 #include "print/lpr_command.h"
 #include "print/print_workers.h"
 #include "resources/resource_ids.h"
@@ -60,6 +62,9 @@ void Command(HWND hwnd, USHORT command) {
             break;
         }
         case IDM_SAVE: Save(hwnd); break;
+        case IDM_OPEN: OpenDialog(hwnd, CFGOPENMSGPROC, IDD_CONFIG_OPEN); break;
+        case IDM_SAVEAS: OpenDialog(hwnd, CFGSAVEMSGPROC, IDD_CONFIG_SAVE); break;
+        case IDM_SELECTFILE: OpenDialog(hwnd, FSELECTMSGPROC, IDD_SELECT_FILE); break;
         case IDM_PRINT: Print(hwnd); break;
         case IDM_QUERYPRINTER: StartPrintWorker(PrintWorker::QueryPrinter); break;
         case IDM_EXIT: WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr); break;

@@ -7,6 +7,7 @@
 
 pm::MenuTemplate MainMenu();
 std::vector<pm::DialogTemplate> AboutDialogs();
+std::vector<pm::DialogTemplate> FileDialogs();
 std::vector<pm::StringResource> StringTable();
 pm::IconResource PrinterIcon();
 pm::HelpTableResource HelpTable();
