@@ -54,10 +54,14 @@ struct Listed {
     unsigned char type;  // d_type: DT_DIR, DT_REG, ... or DT_UNKNOWN
 };
 
+// Only what an entry hands out, so that a batch stays small.
 struct Examined {
     bool present = false;  // the entry was still there when it was examined
     USHORT attributes = 0;
-    struct stat info {};
+    std::time_t accessed = 0;
+    std::time_t written = 0;
+    long long size = 0;
+    long long blocks = 0;
 };
 
 struct Search {
@@ -181,8 +185,13 @@ void ExamineOne(const Search& search, std::size_t index, Examined& examined)
     const std::string_view name = NameOf(search, search.listed[index]);
     const char* path = name.data();  // NUL-terminated in `names`
     const int fd = *search.directory;
-    if (fstatat(fd, path, &examined.info, 0) != 0 && fstatat(fd, path, &examined.info, AT_SYMLINK_NOFOLLOW) != 0) return;
-    examined.attributes = AttributesOf(search.writer, name, examined.info);
+    struct stat info {};
+    if (fstatat(fd, path, &info, 0) != 0 && fstatat(fd, path, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+    examined.attributes = AttributesOf(search.writer, name, info);
+    examined.accessed = info.st_atime;
+    examined.written = info.st_mtime;
+    examined.size = info.st_size;
+    examined.blocks = info.st_blocks;
     examined.present = true;
 }
 
@@ -232,14 +241,14 @@ ULONG ClampToULong(long long value)
 }
 
 // The file system keeps no creation time; those fields stay 0.
-FILEFINDBUF EntryFor(std::string_view name, USHORT attributes, const struct stat& info)
+FILEFINDBUF EntryFor(std::string_view name, const Examined& examined)
 {
     FILEFINDBUF entry{};
-    SetDateAndTime(info.st_atime, entry.fdateLastAccess, entry.ftimeLastAccess);
-    SetDateAndTime(info.st_mtime, entry.fdateLastWrite, entry.ftimeLastWrite);
-    entry.cbFile = ClampToULong(info.st_size);
-    entry.cbFileAlloc = ClampToULong(static_cast<long long>(info.st_blocks) * 512);
-    entry.attrFile = attributes;
+    SetDateAndTime(examined.accessed, entry.fdateLastAccess, entry.ftimeLastAccess);
+    SetDateAndTime(examined.written, entry.fdateLastWrite, entry.ftimeLastWrite);
+    entry.cbFile = ClampToULong(examined.size);
+    entry.cbFileAlloc = ClampToULong(examined.blocks * 512);
+    entry.attrFile = examined.attributes;
     entry.cchName = static_cast<UCHAR>(name.size());
     std::memcpy(entry.achName, name.data(), name.size());
     entry.achName[name.size()] = '\0';
@@ -270,7 +279,7 @@ APIRET NextEntry(Search& search, FILEFINDBUF* pfindbuf, USHORT cbBuf, USHORT* pc
         const std::string_view name = NameOf(search, search.listed[search.next]);
         const std::size_t needed = offsetof(FILEFINDBUF, achName) + name.size() + 1;
         if (cbBuf < needed) return ERROR_BUFFER_OVERFLOW;
-        const FILEFINDBUF entry = EntryFor(name, examined.attributes, examined.info);
+        const FILEFINDBUF entry = EntryFor(name, examined);
         std::memcpy(pfindbuf, &entry, needed);
         ++search.next;
         *pcSearch = 1;
