@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <future>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,7 +38,7 @@ inline constexpr USHORT kBitsThatMustBeAsked = FILE_HIDDEN | FILE_SYSTEM | FILE_
 // them out; a batch this large is shared among several threads.
 inline constexpr std::size_t kBatch = 16384;
 inline constexpr std::size_t kEntriesPerThread = 512;
-inline constexpr unsigned kMostThreads = 8;
+inline constexpr unsigned kMostThreads = 4;
 
 // What the search needs to know to tell whether the user may write an entry:
 // taken once per search, so that no entry needs a call of its own for it.
@@ -64,20 +65,30 @@ struct Examined {
     long long blocks = 0;
 };
 
-struct Search {
+// The names that match the pattern, read when the search starts, one after
+// the other in `names`, and what is needed to examine them. It does not change
+// once read, so the threads that examine entries ahead share it.
+struct Listing {
     // The directory stays open while entries are left, so that each is looked
     // up by its name in it, not by its whole path.
     std::shared_ptr<int> directory;
     Writer writer;
-    USHORT attributeMask = 0;
-    // The names that match the pattern, read when the search starts, one
-    // after the other in `names`; each batch is examined when its turn comes,
-    // so one removed before then is passed over.
     std::string names;
     std::vector<Listed> listed;
+};
+
+struct Search {
+    std::shared_ptr<Listing> listing = std::make_shared<Listing>();
+    USHORT attributeMask = 0;
+    // Entries are examined a batch at a time when their turn comes, so one
+    // removed before then is passed over. While the caller takes one batch,
+    // the next is examined.
     std::vector<Examined> batch;  // entries batchStart onwards
     std::size_t batchStart = 0;
+    std::future<std::vector<Examined>> ahead;  // entries batchStart + batch.size() onwards
     std::size_t next = 0;
+
+    std::size_t Size() const { return listing->listed.size(); }
 };
 
 // `mutex` guards `searches`. Every search call holds it for the whole call and
@@ -99,45 +110,47 @@ bool IsDotEntry(std::string_view name)
     return name == "." || name == "..";
 }
 
-std::string_view NameOf(const Search& search, const Listed& entry)
+std::string_view NameOf(const Listing& listing, std::size_t index)
 {
-    return std::string_view(search.names).substr(entry.nameOffset, entry.nameLength);
+    const Listed& entry = listing.listed[index];
+    return std::string_view(listing.names).substr(entry.nameOffset, entry.nameLength);
 }
 
-void List(Search& search, std::string_view name, unsigned char type)
+void List(Listing& listing, std::string_view name, unsigned char type)
 {
-    search.listed.push_back({static_cast<std::uint32_t>(search.names.size()), static_cast<std::uint16_t>(name.size()), type});
-    search.names.append(name);
-    search.names.push_back('\0');
+    listing.listed.push_back({static_cast<std::uint32_t>(listing.names.size()), static_cast<std::uint16_t>(name.size()), type});
+    listing.names.append(name);
+    listing.names.push_back('\0');
 }
 
 // "." and ".." come first in a sub-directory; a drive's root has neither, so
 // an empty root yields nothing at all.
-APIRET ReadMatchingNames(const ResolvedPath& directory, std::string_view pattern, Search& search)
+APIRET ReadMatchingNames(const ResolvedPath& directory, std::string_view pattern, USHORT attributeMask,
+                         Listing& listing)
 {
     const int fd = open(directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return ErrorOfDirectoryAccess(errno);
-    search.directory = std::shared_ptr<int>(new int(fd), [](int* p) {
+    listing.directory = std::shared_ptr<int>(new int(fd), [](int* p) {
         close(*p);
         delete p;
     });
-    const int listing = dup(fd);
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(listing < 0 ? nullptr : fdopendir(listing), closedir);
+    const int copy = dup(fd);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(copy < 0 ? nullptr : fdopendir(copy), closedir);
     if (!dir) {
-        if (listing >= 0) close(listing);
+        if (copy >= 0) close(copy);
         return ErrorOfDirectoryAccess(errno);
     }
     if (!directory.isDriveRoot) {
         for (const char* dot : {".", ".."}) {
-            if (NameMatchesPattern(dot, pattern)) List(search, dot, DT_DIR);
+            if (NameMatchesPattern(dot, pattern)) List(listing, dot, DT_DIR);
         }
     }
     while (const dirent* entry = readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (IsDotEntry(name) || name.size() > kLongestName) continue;
         // A directory that the mask leaves out needs no closer look.
-        if (entry->d_type == DT_DIR && !(search.attributeMask & FILE_DIRECTORY)) continue;
-        if (NameMatchesPattern(name, pattern)) List(search, name, entry->d_type);
+        if (entry->d_type == DT_DIR && !(attributeMask & FILE_DIRECTORY)) continue;
+        if (NameMatchesPattern(name, pattern)) List(listing, name, entry->d_type);
     }
     return NO_ERROR;
 }
@@ -180,14 +193,14 @@ USHORT AttributesOf(const Writer& writer, std::string_view name, const struct st
     return attributes;
 }
 
-void ExamineOne(const Search& search, std::size_t index, Examined& examined)
+void ExamineOne(const Listing& listing, std::size_t index, Examined& examined)
 {
-    const std::string_view name = NameOf(search, search.listed[index]);
+    const std::string_view name = NameOf(listing, index);
     const char* path = name.data();  // NUL-terminated in `names`
-    const int fd = *search.directory;
+    const int fd = *listing.directory;
     struct stat info {};
     if (fstatat(fd, path, &info, 0) != 0 && fstatat(fd, path, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
-    examined.attributes = AttributesOf(search.writer, name, info);
+    examined.attributes = AttributesOf(listing.writer, name, info);
     examined.accessed = info.st_atime;
     examined.written = info.st_mtime;
     examined.size = info.st_size;
@@ -195,22 +208,20 @@ void ExamineOne(const Search& search, std::size_t index, Examined& examined)
     examined.present = true;
 }
 
-// The batch of entries from search.next on; a large one by several threads.
-void ExamineBatch(Search& search)
+// The batch of entries from `first` on; a large one by several threads.
+std::vector<Examined> ExamineBatch(const std::shared_ptr<Listing>& listing, std::size_t first)
 {
-    const std::size_t first = search.next;
-    const std::size_t count = std::min(kBatch, search.listed.size() - first);
-    search.batch.assign(count, Examined{});
-    search.batchStart = first;
+    const std::size_t count = std::min(kBatch, listing->listed.size() - first);
+    std::vector<Examined> batch(count);
     const unsigned threads =
         static_cast<unsigned>(std::min<std::size_t>({count / kEntriesPerThread, kMostThreads,
                                                      std::max(1u, std::thread::hardware_concurrency())}));
-    auto examineRange = [&search, first](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) ExamineOne(search, first + i, search.batch[i]);
+    auto examineRange = [&listing, &batch, first](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) ExamineOne(*listing, first + i, batch[i]);
     };
     if (threads <= 1) {
         examineRange(0, count);
-        return;
+        return batch;
     }
     std::vector<std::thread> helpers;
     const std::size_t share = (count + threads - 1) / threads;
@@ -224,6 +235,28 @@ void ExamineBatch(Search& search)
     }
     examineRange(0, std::min(count, share));
     for (std::thread& helper : helpers) helper.join();
+    return batch;
+}
+
+// Makes the batch that holds search.next current, and starts on the one after.
+void TurnToBatchOfNext(Search& search)
+{
+    const std::size_t aheadStart = search.batchStart + search.batch.size();
+    if (search.ahead.valid() && aheadStart == search.next) {
+        search.batch = search.ahead.get();
+    } else {
+        search.ahead = {};
+        search.batch = ExamineBatch(search.listing, search.next);
+    }
+    search.batchStart = search.next;
+    const std::size_t following = search.batchStart + search.batch.size();
+    if (following < search.Size()) {
+        try {
+            search.ahead = std::async(std::launch::async, ExamineBatch, search.listing, following);
+        } catch (const std::system_error&) {
+            search.ahead = {};  // examined when its turn comes
+        }
+    }
 }
 
 void SetDateAndTime(std::time_t when, FDATE& date, FTIME& time)
@@ -267,16 +300,16 @@ void Finish(Search& search)
 APIRET NextEntry(Search& search, FILEFINDBUF* pfindbuf, USHORT cbBuf, USHORT* pcSearch)
 {
     *pcSearch = 0;
-    for (; search.next < search.listed.size(); ++search.next) {
+    for (; search.next < search.Size(); ++search.next) {
         if (search.next >= search.batchStart + search.batch.size() || search.next < search.batchStart) {
-            ExamineBatch(search);
+            TurnToBatchOfNext(search);
         }
         const Examined& examined = search.batch[search.next - search.batchStart];
         if (!examined.present) continue;
         if ((examined.attributes & kBitsThatMustBeAsked & ~search.attributeMask) != 0) continue;
 
         // A buffer too small keeps the entry for the next call.
-        const std::string_view name = NameOf(search, search.listed[search.next]);
+        const std::string_view name = NameOf(*search.listing, search.next);
         const std::size_t needed = offsetof(FILEFINDBUF, achName) + name.size() + 1;
         if (cbBuf < needed) return ERROR_BUFFER_OVERFLOW;
         const FILEFINDBUF entry = EntryFor(name, examined);
@@ -326,8 +359,8 @@ APIRET DosFindFirst(const char* pszFileSpec, USHORT* phdir, USHORT usAttribute, 
     if (APIRET rc = ResolveOnDrives(directoryName, directory); rc != NO_ERROR) return rc;
     Search search;
     search.attributeMask = usAttribute;
-    if (APIRET rc = ReadMatchingNames(directory, pattern, search); rc != NO_ERROR) return rc;
-    search.writer = WriterFor(*search.directory);
+    if (APIRET rc = ReadMatchingNames(directory, pattern, usAttribute, *search.listing); rc != NO_ERROR) return rc;
+    search.listing->writer = WriterFor(*search.listing->directory);
 
     const APIRET rc = NextEntry(search, pfindbuf, cbBuf, pcSearch);
     if (create) {
