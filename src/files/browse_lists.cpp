@@ -102,7 +102,8 @@ void QueryCurrentDirectoryText(CHAR (&text)[CURRENT_DIRECTORY_TEXT_LENGTH + 1]) 
     if (DosQCurDir(0, directory, &size) != NO_ERROR) directory[0] = '\0';
     std::string mountPoint = DriveMountPoint(0);
     const char* separator = !mountPoint.empty() && mountPoint.back() == '/' ? "" : "/";
-    std::snprintf(text, sizeof text, "%s%s%s", mountPoint.c_str(), separator, directory);
+    // Together they make one native path, which the kernel keeps shorter than the text.
+    if (std::snprintf(text, sizeof text, "%s%s%s", mountPoint.c_str(), separator, directory) < 0) text[0] = '\0';
 }
 
 SHORT FillDirectoryList(HWND dialog, USHORT listId, USHORT directoryFieldId) {
