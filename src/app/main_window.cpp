@@ -11,8 +11,10 @@
 #include "config/reset_configuration.h"
 #include "files/config_dialogs.h"
 #include "files/select_file_dialog.h"
+#include "lists/list_dialogs.h"
 #include "print/lpr_command.h"
 #include "print/print_workers.h"
+#include "resources/list_dialog_ids.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -67,6 +69,14 @@ void Command(HWND hwnd, USHORT command) {
         case IDM_SELECTFILE: OpenDialog(hwnd, FSELECTMSGPROC, IDD_SELECT_FILE); break;
         case IDM_PRINT: Print(hwnd); break;
         case IDM_QUERYPRINTER: StartPrintWorker(PrintWorker::QueryPrinter); break;
+        case IDM_SELECTPRINTER: OpenDialog(hwnd, SELPRTERMSGPROC, IDD_SELECTPRINTER); break;
+        case IDM_ADDPRINTER: OpenDialog(hwnd, PRTERADDMSGPROC, IDD_ADDPRINTER); break;
+        case IDM_DELETEPRINTER: OpenDialog(hwnd, PRTERDELMSGPROC, IDD_DELETEPRINTER); break;
+        case IDM_CHANGEPRINTER: OpenDialog(hwnd, PRTCHANGMSGPROC, IDD_CHANGEPRINTER); break;
+        case IDM_SELECTSERVER: OpenDialog(hwnd, SELSERVMSGPROC, IDD_SELECTSERVER); break;
+        case IDM_ADDSERVER: OpenDialog(hwnd, ADDSERVMSGPROC, IDD_ADDSERVER); break;
+        case IDM_DELETESERVER: OpenDialog(hwnd, DELSERVMSGPROC, IDD_DELETESERVER); break;
+        case IDM_CHANGESERVER: OpenDialog(hwnd, CHNGSERVMSGPROC, IDD_CHANGESERVER); break;
         case IDM_EXIT: WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr); break;
         case IDM_NOLPRMESSAGES:
         case IDM_UNIXFORMAT:

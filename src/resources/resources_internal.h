@@ -8,6 +8,7 @@
 pm::MenuTemplate MainMenu();
 std::vector<pm::DialogTemplate> AboutDialogs();
 std::vector<pm::DialogTemplate> FileDialogs();
+std::vector<pm::DialogTemplate> ListDialogs();
 std::vector<pm::StringResource> StringTable();
 pm::IconResource PrinterIcon();
 pm::HelpTableResource HelpTable();
