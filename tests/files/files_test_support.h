@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace filestest {
@@ -23,15 +24,23 @@ inline constexpr const char* SELECT_FILE_TITLE = "Select file for printing";
 inline constexpr const char* OPEN_TITLE = "Open Vantrel configuration file";
 inline constexpr const char* SAVE_TITLE = "Save Vantrel configuration file";
 
-// The tree lies at the same place in the death test's child as in the test,
-// so both make it alike; the test removes it when it ends.
-class FilesTest : public AppTest {
+// The test's folder is its own: named after the process that runs the test
+// (in the death test's child, the test's process, so that both make the same
+// folder alike), so runs of other checkouts at the same time never meet it.
+// Its paths stay short, as the dialogs' fields are. The test removes it when
+// it ends.
+class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        tree = std::filesystem::weakly_canonical(dir).string() + "/tree";
-        std::filesystem::remove_all(tree);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        const bool inChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+        dir = std::filesystem::weakly_canonical(::testing::TempDir()).string() + "/vantrel-files-" +
+              std::to_string(inChild ? getppid() : getpid());
+        tree = dir + "/tree";
+        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(tree);
+        SetLogoTime(dir, "0");
+        UseHelpLibrary(true);
     }
     void TearDown() override {
         std::error_code ignored;
@@ -57,6 +66,7 @@ protected:
         KernelUseMountTable(mountPoints);
     }
 
+    std::string dir;
     std::string tree;
 };
 
