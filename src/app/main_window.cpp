@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/client_blocks.h"
+#include "app/file_to_print.h"
 #include "app/logo_dialogs.h"
 #include "app/menu_items.h"
 #include "config/config_blocks.h"
@@ -137,6 +138,7 @@ MRESULT WNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
         case WM_CLOSE: return Close(hwnd, mp1, mp2);
         case HM_ERROR: HelpError(mp1); return nullptr;
         case HM_QUERY_KEYS_HELP: return MRFROMSHORT(KEYS_HELP_PANEL);
+        case DM_DROPFILE: SetFileToPrint(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1))); return nullptr;
         case WM_USER:
             // An ended worker hands back the stack segment it ran on.
             DosFreeSeg(SHORT1FROMMP(mp1));
