@@ -9,7 +9,8 @@ const pm::ResourceModule& VantrelResources() {
         m.menus.push_back(MainMenu());
         m.dialogs = AboutDialogs();
         for (pm::DialogTemplate& dialog : FileDialogs()) m.dialogs.push_back(std::move(dialog));
-        for (pm::DialogTemplate& dialog : ListDialogs()) m.dialogs.push_back(std::move(dialog));
+        m.dialogs.push_back(QueryOutputDialog());
+        for (pm::DialogTemplate& d : ListDialogs()) m.dialogs.push_back(std::move(d));
         m.strings = StringTable();
         m.icons.push_back(PrinterIcon());
         m.helpTables.push_back(HelpTable());
