@@ -1,5 +1,5 @@
 // The Select-file dialog on a real X display with real X input: opened from
-// the menu with the keyboard, a double click into a directory, a click on a
+// the menu with the mouse, a double click into a directory, a click on a
 // file and on Enter.
 #include "files_test_support.h"
 
@@ -42,6 +42,22 @@ void PointAtCentre(HWND hwnd) {
     PointAt(hwnd, rect.xRight / 2, rect.yTop / 2);
 }
 
+// Clicks File on the menu bar, then the item in its pull-down.
+void ChooseFromFileMenu(HWND frame, USHORT item) {
+    HWND bar = WinWindowFromID(frame, FID_MENU);
+    RECTL r{};
+    USER_EXPECT(WinSendMsg(bar, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_FILE, FALSE), MPFROMP(&r)) != nullptr);
+    PointAt(bar, (r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+    Xdotool({"click", "1"});
+    MENUITEM file{};
+    WinSendMsg(bar, MM_QUERYITEM, MPFROM2SHORT(IDM_FILE, FALSE), MPFROMP(&file));
+    USER_EXPECT(robot::WaitUntil([&] { return robot::IsVisible(file.hwndSubMenu); }));
+    robot::WaitIdle();
+    USER_EXPECT(WinSendMsg(file.hwndSubMenu, MM_QUERYITEMRECT, MPFROM2SHORT(item, FALSE), MPFROMP(&r)) != nullptr);
+    PointAt(file.hwndSubMenu, (r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+    Xdotool({"click", "1"});
+}
+
 class OnScreenTest : public FilesTest {
 protected:
     void SetUp() override {
@@ -59,11 +75,9 @@ TEST_F(OnScreenTest, ChoosingTheFileToPrintWithTheMouse) {
         {
             UseDrives({"c"});
             RunVantrel([&, this] {
-                WaitForMainWindow();
-                unsigned long main = xtest::WindowWithTitle("Vantrel 0.11");
-                USER_EXPECT(main != 0);
-                Xdotool({"windowfocus", "--sync", std::to_string(main)});
-                Xdotool({"key", "--delay", "50", "alt+f", "f"});
+                HWND frame = WaitForMainWindow();
+                USER_EXPECT(xtest::WindowWithTitle("Vantrel 0.11") != 0);
+                ChooseFromFileMenu(frame, IDM_SELECTFILE);
                 HWND dialog = robot::WaitForWindow(SELECT_FILE_TITLE);
                 USER_EXPECT(dialog != 0);
                 USER_EXPECT(xtest::WindowWithTitle(SELECT_FILE_TITLE) != 0);
