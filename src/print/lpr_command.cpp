@@ -79,7 +79,7 @@ SHORT RunLprCommand(HWND window, SHORT mode) {
     const ServerBlock* servers = FetchServerBlock();
     const PrinterBlock* printers = FetchPrinterBlock();
     // The main window has closed and freed its blocks: there is nothing to print.
-    if (!printFile || !servers || !printers) return 0;
+    if (!printFile || !servers || !printers) return LPR_NOTHING_RUN;
     // The menu answers from the main thread; the options are asked in this order.
     LprChoices choices = {
         .noLprMessages = IsOptionChecked(IDM_NOLPRMESSAGES),
@@ -95,12 +95,12 @@ SHORT RunLprCommand(HWND window, SHORT mode) {
         } else {
             AskRetryOrCancel(window, PLEASE_SPECIFY_THE_FILE, IDL_PRINT_FILE_LIST);
         }
-        return 0;
+        return LPR_NOTHING_RUN;
     }
     if (mode == 0) WinEnableWindow(WinWindowFromID(window, IDB_PRINT), FALSE);
     AppState.PrintBusy = 1;
-    RunCommand(command);  // what lpr or the terminal report is theirs to show
+    const int status = RunCommand(command);  // what lpr or the terminal report is theirs to show
     AppState.PrintBusy = 0;
     if (mode == 0) WinEnableWindow(WinWindowFromID(window, IDB_PRINT), TRUE);
-    return 0;
+    return static_cast<SHORT>(status);
 }
