@@ -47,11 +47,17 @@ void ChooseFromFileMenu(HWND frame, USHORT item) {
     HWND bar = WinWindowFromID(frame, FID_MENU);
     RECTL r{};
     USER_EXPECT(WinSendMsg(bar, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_FILE, FALSE), MPFROMP(&r)) != nullptr);
-    PointAt(bar, (r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
-    Xdotool({"click", "1"});
     MENUITEM file{};
     WinSendMsg(bar, MM_QUERYITEM, MPFROM2SHORT(IDM_FILE, FALSE), MPFROMP(&file));
-    USER_EXPECT(robot::WaitUntil([&] { return robot::IsVisible(file.hwndSubMenu); }));
+    PointAt(bar, (r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+    // A window that has just come up may take the first click for its
+    // activation; the user clicks once more.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        Xdotool({"click", "1"});
+        opened = robot::WaitUntil([&] { return robot::IsVisible(file.hwndSubMenu); }, 2000);
+    }
+    USER_EXPECT(opened);
     robot::WaitIdle();
     USER_EXPECT(WinSendMsg(file.hwndSubMenu, MM_QUERYITEMRECT, MPFROM2SHORT(item, FALSE), MPFROMP(&r)) != nullptr);
     PointAt(file.hwndSubMenu, (r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
