@@ -3,7 +3,7 @@
 // drive changes them for the whole process, and nothing puts them back.
 #include "files/browse_lists.h"
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "files/cut_names.h"
 #include "kernel/dos.h"
 #include "resources/resource_ids.h"

@@ -1,9 +1,9 @@
 // Refusing names that the fields would cut.
 #include "files/cut_names.h"
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "config/config_blocks.h"
-#include "config/retry_cancel_box.h"
+#include "app/state/retry_cancel_box.h"
 #include "files/browse_lists.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Opening a file dialog and taking the user's choice from it.
 #include "files/file_choice.h"
 
-#include "app/position_dialog.h"
-#include "config/retry_cancel_box.h"
+#include "app/state/position_dialog.h"
+#include "app/state/retry_cancel_box.h"
 #include "files/browse_lists.h"
 #include "files/cut_names.h"
 #include "resources/resource_ids.h"

@@ -3,7 +3,7 @@
 // their messages by it; every way out sets it back to 0.
 #include "files/select_file_dialog.h"
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "files/browse_lists.h"
 #include "files/file_choice.h"
 #include "print/lpr_command.h"

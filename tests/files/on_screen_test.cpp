@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 // After GoogleTest: the X headers define macros that its names would meet.
-#include "pm/gfx_png.h"
-#include "sdl/x_session.h"
+#include "pm/gfx/png.h"
+#include "pm/sdl/x_session.h"
 
 namespace {
 

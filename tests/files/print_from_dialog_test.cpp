@@ -2,7 +2,7 @@
 // characters reaches lpr whole, as one argument, while the dialog stays live.
 #include "files_test_support.h"
 
-#include "pm/gfx_scale.h"
+#include "pm/gfx/scale.h"
 
 #include <cstdlib>
 #include <iterator>
