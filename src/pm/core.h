@@ -4,8 +4,12 @@
 // Threading rules, stated once here:
 // - `LayerMutex()` guards every Window field, the window table, the class table,
 //   every MessageQueue and the focus and activation state. Any thread may take
-//   it; nothing else is ever locked while it is held, so there is no order to
-//   keep, and it is never held while a window procedure or a driver call runs.
+//   it, and it is never held while a window procedure runs. Nothing else is
+//   locked while it is held, with one exception: waking the driver's thread
+//   (`Driver()->Wake()` from WakeThreadLocked) runs under it, so a driver's
+//   Wake may take only locks that are never held while LayerMutex() is taken
+//   (the SDL driver's pushes one event into SDL's queue) and must not call
+//   back into the layer. Every other driver call runs without it.
 // - A window's procedure runs only on the thread that created the window.
 //   Calls from other threads reach it through that thread's queue.
 #pragma once
