@@ -7,8 +7,8 @@
 #include "config/config_line_fields.h"
 #include "config/config_mask.h"
 #include "config/file_path.h"
-#include "config/replacement_file.h"
 #include "config/reset_configuration.h"
+#include "kernel/dos.h"
 
 #include <cstring>
 
@@ -68,8 +68,15 @@ SHORT WriteConfiguration(HWND owner, SHORT mode, PCSZ path, std::FILE* file) {
     return 1;
 }
 
+// Only a regular file is a configuration file; a FIFO or a folder counts as none.
+std::FILE* OpenForReading(PCSZ path) {
+    std::FILE* file = nullptr;
+    DosOpenRegularFile(path, "rb", &file);
+    return file;
+}
+
 bool FileExists(PCSZ path) {
-    std::FILE* file = std::fopen(path, "r");
+    std::FILE* file = OpenForReading(path);
     if (file == nullptr) return false;
     std::fclose(file);
     return true;
@@ -99,7 +106,7 @@ SHORT LoadConfiguration(HWND owner) {
     CHAR path[PATH_LENGTH + 1];
     ComposeFilePath(*openSpec, path);
 
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = OpenForReading(path);
     if (file == nullptr) return ReportFileError(owner, UNABLE_TO_OPEN_FILE, path, IDL_OPEN_FILE_LIST);
     CHAR line[CONFIG_LINE_BUFFER];
     if (ReadConfigLine(line, file) == CONFIG_LINE_NONE) {
@@ -144,13 +151,14 @@ SHORT SaveConfiguration(HWND owner, SHORT mode) {
         }
     }
 
-    ReplacementFile file;
-    if (!OpenReplacement(path, &file)) return ReportFileError(owner, UNABLE_TO_OPEN_FILE, path, fieldId);
+    // The file keeps its links, owner and permissions; a failure leaves the old one whole.
+    FileReplacement file;
+    if (OpenReplacement(path, &file) != NO_ERROR) return ReportFileError(owner, UNABLE_TO_OPEN_FILE, path, fieldId);
     if (!WriteConfiguration(owner, mode, path, file.stream)) {
         DiscardReplacement(&file);
         return 0;
     }
-    if (!CommitReplacement(&file, path)) return ReportFileError(owner, UNABLE_TO_WRITE_TO_FILE, path, fieldId);
+    if (CommitReplacement(&file) != NO_ERROR) return ReportFileError(owner, UNABLE_TO_WRITE_TO_FILE, path, fieldId);
 
     // The user asked to save and then exit; the close request now finds nothing unsaved.
     if (AppState.ConfigModified == 3) WinPostMsg(AppState.hwndFrame, WM_CLOSE, MPVOID(), MPVOID());
