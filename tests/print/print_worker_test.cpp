@@ -97,4 +97,26 @@ TEST_F(PrintWorkerTest, TheSameWorkerCanRunAgainAtOnce) {
     EXPECT_EQ(Read(dir + "/lpr.log"), "-n|-f|/a.txt|\n-n|-f|/a.txt|\n-n|-f|/a.txt|\n");
 }
 
+// The main window closes, freeing its blocks, just after it has answered the
+// worker's first question about the options: the worker must not read the
+// blocks afterwards (ASan sees any read), and prints nothing.
+TEST_F(PrintWorkerTest, ACloseBetweenTheWorkersQuestionsLeavesNothingToPrint) {
+    std::ofstream(dir + "/release").close();
+    EXPECT_EXIT(RunVantrel(
+                    [] {
+                        HWND frame = WaitForMainWindow();
+                        std::strcpy(FetchPrintFileSpec()->szDirectory, "/");
+                        std::strcpy(FetchPrintFileSpec()->szFileName, "a.txt");
+                        std::strcpy(FetchPrinterBlock()->SelectedPrinter, "PRN1");
+                        robot::AfterSentMessage(WinWindowFromID(frame, FID_MENU), MM_QUERYITEMATTR,
+                                                MPFROM2SHORT(IDM_NOLPRMESSAGES, TRUE), [] {
+                                                    WinSendMsg(AppState.hwndClient, WM_CLOSE, nullptr, nullptr);
+                                                });
+                        USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
+                    },
+                    true),
+                ::testing::ExitedWithCode(1), "");
+    EXPECT_FALSE(Exists(dir + "/lpr.log")) << Read(dir + "/lpr.log");
+}
+
 }  // namespace

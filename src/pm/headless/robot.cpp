@@ -305,6 +305,10 @@ bool AnswerMessageBox(HWND box, USHORT mbid) {
 void AnswerMessageBoxesWith(USHORT mbid) { SetUnattendedMessageBoxAnswer(mbid); }
 
 void RecordMessages(HWND hwnd) { RecordDispatchedMessages(hwnd); }
+
+void AfterSentMessage(HWND hwnd, ULONG msg, MPARAM mp1, std::function<void()> action) {
+    RunAfterSentMessage(hwnd, msg, mp1, std::move(action));
+}
 std::vector<QMSG> MessagesRecorded() { return DispatchedMessages(); }
 
 bool SavePng(HWND hwnd, const std::string& path) {

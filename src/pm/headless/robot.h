@@ -81,6 +81,11 @@ std::vector<QMSG> MessagesRecorded();
 // Saves the top-level window's picture as a PNG file.
 bool SavePng(HWND hwnd, const std::string& path);
 
+// Timing made to happen: once `hwnd` has handled a message `msg` with this
+// mp1 sent by another thread, `action` runs on hwnd's thread before the
+// sender gets its answer and goes on.
+void AfterSentMessage(HWND hwnd, ULONG msg, MPARAM mp1, std::function<void()> action);
+
 // Failures the program must cope with.
 void FailNextWindowCreations(int count);
 void FailNextWindowPositions(int count);
