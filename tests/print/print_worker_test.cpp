@@ -4,7 +4,9 @@
 #include "config/config_blocks.h"
 #include "resources/resource_ids.h"
 
+#include <array>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -117,6 +119,61 @@ TEST_F(PrintWorkerTest, ACloseBetweenTheWorkersQuestionsLeavesNothingToPrint) {
                     true),
                 ::testing::ExitedWithCode(1), "");
     EXPECT_FALSE(Exists(dir + "/lpr.log")) << Read(dir + "/lpr.log");
+}
+
+int EntriesIn(const char* folder) {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
+
+int LiveSegments() {
+    int count = 0;
+    for (ULONG sel = 1; sel <= 0xFFFF; ++sel) count += SegmentSize(static_cast<SEL>(sel)) != 0;
+    return count;
+}
+
+// Threads, segments, windows of any kind and open files of the process.
+std::array<int, 4> WhatTheProcessHolds() {
+    return {EntriesIn("/proc/self/task"), LiveSegments(), robot::WindowCount(), EntriesIn("/proc/self/fd")};
+}
+
+constexpr int SOAK_PRINTS = 1000;
+
+// A thousand prints in a row from File > Print: each runs lpr once, the main
+// window answers while they run, and afterwards nothing they used is left.
+TEST_F(PrintWorkerTest, AThousandPrintsFromFilePrintLeaveNothingBehind) {
+    std::ofstream(dir + "/release").close();
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    std::strcpy(FetchPrintFileSpec()->szDirectory, "/");
+                    std::strcpy(FetchPrintFileSpec()->szFileName, "a.txt");
+                    const std::array<int, 4> before = WhatTheProcessHolds();
+                    for (int run = 0; run < SOAK_PRINTS; ++run) {
+                        HWND previous = AppState.hwndPrintObject;
+                        USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
+                        // The main window answers the menu while the worker lives.
+                        USER_EXPECT(robot::MenuItemAttributes(frame, IDM_ABOUT) == 0);
+                        USER_EXPECT(robot::WaitUntil([&] {
+                            return AppState.hwndPrintObject != previous &&
+                                   !WinIsWindow(AppState.hab, AppState.hwndPrintObject) &&
+                                   !(robot::MenuItemAttributes(frame, IDM_PRINT) & MIA_DISABLED);
+                        }));
+                    }
+                    std::array<int, 4> after{};
+                    bool same = robot::WaitUntil([&] { return (after = WhatTheProcessHolds()) == before; });
+                    if (!same) {
+                        std::fprintf(stderr, "threads, segments, windows, files: before %d %d %d %d, after %d %d %d %d\n",
+                                     before[0], before[1], before[2], before[3], after[0], after[1], after[2], after[3]);
+                    }
+                    USER_EXPECT(same);
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT));
+                }),
+                ::testing::ExitedWithCode(1), "");
+    std::istringstream log(Read(dir + "/lpr.log"));
+    int prints = 0;
+    for (std::string line; std::getline(log, line);) prints += line == "-n|-f|/a.txt|";
+    EXPECT_EQ(prints, SOAK_PRINTS);
 }
 
 }  // namespace

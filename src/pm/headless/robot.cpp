@@ -121,6 +121,16 @@ std::vector<HWND> TopLevelWindows() {
     return shown;
 }
 
+int WindowCount() {
+    LayerLock lock(LayerMutex());
+    int count = 0;
+    for (HWND hwnd : AllWindowsLocked()) {
+        Window* w = FindWindowLocked(hwnd);
+        count += w && !w->destroying;
+    }
+    return count;
+}
+
 std::vector<std::string> TitlesShown() { return ShownTitles(); }
 
 HWND FindWindow(const std::string& title) {

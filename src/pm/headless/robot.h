@@ -21,6 +21,9 @@ bool WaitIdle(int timeoutMs = kDefaultTimeoutMs);
 
 // Shown top-level windows, bottom first.
 std::vector<HWND> TopLevelWindows();
+// Every window that exists, shown or not (object windows too), for proving
+// that none is left behind.
+int WindowCount();
 // Waits for a shown top-level window with this title; 0 when none came.
 HWND WaitForWindow(const std::string& title, int timeoutMs = kDefaultTimeoutMs);
 // Waits until no shown top-level window has this title.
