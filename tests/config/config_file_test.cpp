@@ -548,7 +548,7 @@ TEST_F(ConfigFile, SaveKeepsTheFilesIdentity) {
         std::string name = c.arrange(folder);
         std::vector<std::string> namesBefore = configtest::TempDirectory::NamesIn(folder);
         SHORT result = -1;
-        programtest::ProgramSide side{{IDE_SAVE_FILE_NAME}};
+        programtest::ProgramSide side({IDE_SAVE_FILE_NAME});
         side.Run([&](ClientWindow& window, OwnerWindow&) {
             PutEntry(FetchPrinterBlock()->PrinterTable, 0, "PRN1 new");
             SetFileSpec(FetchConfigSaveSpec(), folder, name);
