@@ -3,10 +3,9 @@
 
 #include "config/config_blocks.h"
 #include "resources/resource_ids.h"
+#include "support/process_holdings.h"
 
-#include <array>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -121,23 +120,6 @@ TEST_F(PrintWorkerTest, ACloseBetweenTheWorkersQuestionsLeavesNothingToPrint) {
     EXPECT_FALSE(Exists(dir + "/lpr.log")) << Read(dir + "/lpr.log");
 }
 
-int EntriesIn(const char* folder) {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
-    return count;
-}
-
-int LiveSegments() {
-    int count = 0;
-    for (ULONG sel = 1; sel <= 0xFFFF; ++sel) count += SegmentSize(static_cast<SEL>(sel)) != 0;
-    return count;
-}
-
-// Threads, segments, windows of any kind and open files of the process.
-std::array<int, 4> WhatTheProcessHolds() {
-    return {EntriesIn("/proc/self/task"), LiveSegments(), robot::WindowCount(), EntriesIn("/proc/self/fd")};
-}
-
 constexpr int SOAK_PRINTS = 1000;
 
 // A thousand prints in a row from File > Print: each runs lpr once, the main
@@ -148,7 +130,7 @@ TEST_F(PrintWorkerTest, AThousandPrintsFromFilePrintLeaveNothingBehind) {
                     HWND frame = WaitForMainWindow();
                     std::strcpy(FetchPrintFileSpec()->szDirectory, "/");
                     std::strcpy(FetchPrintFileSpec()->szFileName, "a.txt");
-                    const std::array<int, 4> before = WhatTheProcessHolds();
+                    const programtest::ProcessHoldings before = programtest::WhatTheProcessHolds();
                     for (int run = 0; run < SOAK_PRINTS; ++run) {
                         HWND previous = AppState.hwndPrintObject;
                         USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
@@ -160,13 +142,7 @@ TEST_F(PrintWorkerTest, AThousandPrintsFromFilePrintLeaveNothingBehind) {
                                    !(robot::MenuItemAttributes(frame, IDM_PRINT) & MIA_DISABLED);
                         }));
                     }
-                    std::array<int, 4> after{};
-                    bool same = robot::WaitUntil([&] { return (after = WhatTheProcessHolds()) == before; });
-                    if (!same) {
-                        std::fprintf(stderr, "threads, segments, windows, files: before %d %d %d %d, after %d %d %d %d\n",
-                                     before[0], before[1], before[2], before[3], after[0], after[1], after[2], after[3]);
-                    }
-                    USER_EXPECT(same);
+                    USER_EXPECT(programtest::HoldsAgain(before));
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT));
                 }),
                 ::testing::ExitedWithCode(1), "");
