@@ -567,44 +567,72 @@ TEST_F(ConfigFile, SaveKeepsTheFilesIdentity) {
     }
 }
 
-// A file that may be written in a folder that takes no new file: the new
-// content goes over the old in place.
-TEST_F(ConfigFile, SaveWritesAWritableFileInAFolderThatCannotBeWritten) {
-    std::string folder = dir.File("locked");
-    mkdir(folder.c_str(), 0755);
-    WriteBytes(folder + "/a.ini", kOldFile);
-    chmod((folder + "/a.ini").c_str(), 0620);
-    // Root writes into any folder: the save runs as a user who cannot.
+// Where a new file beside could not stand for the old one - the folder takes
+// no new file, or the user cannot give it the old one's owner - the new
+// content goes over the old in place. Root may do both, so the save runs as a
+// user who may not.
+struct InPlaceCase {
+    const char* name;
+    mode_t folderMode;
+    bool ownedByRoot;  // else by the user who saves
+    mode_t fileMode;
+};
+
+const InPlaceCase kInPlaceCases[] = {
+    {"a writable file in a folder that cannot be written", 0555, false, 0620},
+    {"a file of another owner that the user may write", 0755, true, 0660},
+};
+
+TEST_F(ConfigFile, SaveWritesInPlaceWhereANewFileCouldNotStandForTheOld) {
     constexpr uid_t USER = 65534;
-    bool asRoot = geteuid() == 0;
+    const bool asRoot = geteuid() == 0;
+    const uid_t user = asRoot ? USER : geteuid();
+    const gid_t group = asRoot ? USER : getegid();
     if (asRoot) {
-        ASSERT_EQ(chown(dir.path.c_str(), USER, USER), 0);
-        ASSERT_EQ(chown(folder.c_str(), USER, USER), 0);
-        ASSERT_EQ(chown((folder + "/a.ini").c_str(), USER, USER), 0);
+        ASSERT_EQ(chown(dir.path.c_str(), user, group), 0);
     }
-    chmod(folder.c_str(), 0555);
-    if (asRoot) {
-        ASSERT_EQ(setresgid(USER, USER, 0), 0);
-        ASSERT_EQ(setresuid(USER, USER, 0), 0);  // root stays the saved id, to clean up
+    for (const InPlaceCase& c : kInPlaceCases) {
+        SCOPED_TRACE(c.name);
+        if (c.ownedByRoot && !asRoot) {
+            std::printf("skipped \"%s\": only root may make a file of another owner\n", c.name);
+            continue;
+        }
+        std::string folder = dir.File(std::to_string(&c - kInPlaceCases));
+        std::string path = folder + "/a.ini";
+        mkdir(folder.c_str(), 0755);
+        WriteBytes(path, kOldFile);
+        ASSERT_EQ(chown(folder.c_str(), user, group), 0);
+        ASSERT_EQ(chown(path.c_str(), c.ownedByRoot ? 0 : user, group), 0);
+        chmod(path.c_str(), c.fileMode);
+        chmod(folder.c_str(), c.folderMode);
+        if (asRoot) {
+            ASSERT_EQ(setresgid(group, group, 0), 0);
+            ASSERT_EQ(setresuid(user, user, 0), 0);  // root stays the saved id, to clean up
+        }
+        SHORT result = -1;
+        programtest::ProgramSide side({IDE_SAVE_FILE_NAME});
+        side.Run([&](ClientWindow& window, OwnerWindow&) {
+            PutEntry(FetchPrinterBlock()->PrinterTable, 0, "PRN1 new");
+            SetFileSpec(FetchConfigSaveSpec(), folder, "a.ini");
+            result = SaveConfiguration(window.client, 1);
+        });
+        bool sceneDone = side.WaitForScene();
+        side.Finish();
+        if (asRoot) {
+            ASSERT_EQ(setresuid(0, 0, 0), 0);
+            ASSERT_EQ(setresgid(0, 0, 0), 0);
+        }
+        chmod(folder.c_str(), 0755);
+        ASSERT_TRUE(sceneDone);
+        EXPECT_TRUE(robot::MessageBoxes().empty());
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(UnmaskedLines(path), kNewLines);
+        FileStat s = StatOf(path);
+        EXPECT_EQ(s.st.st_mode & 07777, c.fileMode);
+        EXPECT_EQ(s.st.st_uid, c.ownedByRoot ? 0 : user);
+        EXPECT_EQ(s.st.st_gid, group);
+        EXPECT_EQ(configtest::TempDirectory::NamesIn(folder), std::vector<std::string>{"a.ini"});
     }
-    SHORT result = -1;
-    program.Run([&](ClientWindow& window, OwnerWindow&) {
-        PutEntry(FetchPrinterBlock()->PrinterTable, 0, "PRN1 new");
-        SetFileSpec(FetchConfigSaveSpec(), folder, "a.ini");
-        result = SaveConfiguration(window.client, 1);
-    });
-    ASSERT_TRUE(program.WaitForScene());
-    program.Finish();
-    if (asRoot) {
-        ASSERT_EQ(setresuid(0, 0, 0), 0);
-        ASSERT_EQ(setresgid(0, 0, 0), 0);
-    }
-    chmod(folder.c_str(), 0755);
-    EXPECT_TRUE(robot::MessageBoxes().empty());
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(UnmaskedLines(folder + "/a.ini"), kNewLines);
-    EXPECT_EQ(StatOf(folder + "/a.ini").st.st_mode & 07777, 0620u);
-    EXPECT_EQ(configtest::TempDirectory::NamesIn(folder), std::vector<std::string>{"a.ini"});
 }
 
 // Written in place, a save that fails part way puts the old content back,

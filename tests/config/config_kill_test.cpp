@@ -76,6 +76,8 @@ struct KillCase {
     bool secondLink;  // the save writes in place
 };
 
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
 class KilledSave : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KilledSave, LeavesTheOldFileOrTheNewOneWhole) {
