@@ -35,9 +35,16 @@ build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_ctest build -LE sdl
 run_sdl_ctest build
 
+echo "== Debian package"
+if (cd build && cpack -G DEB >/dev/null); then
+  ls build/vantrel_*.deb
+else
+  status=1
+fi
+
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 build build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=address,undefined -DVANTREL_BENCHMARKS=OFF
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE "sdl|lpd_bench"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE "sdl|lpd_bench|package"
 
 echo "== ThreadSanitizer (threads)"
 build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=thread -DVANTREL_BENCHMARKS=OFF

@@ -4,13 +4,16 @@
 
 #include "app/app_state.h"
 #include "app/client_blocks.h"
+#include "app/file_to_print.h"
 #include "app/logo_dialogs.h"
 #include "app/menu_items.h"
 #include "config/config_blocks.h"
 #include "config/config_file.h"
 #include "config/reset_configuration.h"
+#include "lists/list_dialogs.h"
 #include "print/lpr_command.h"
 #include "print/print_workers.h"
+#include "resources/list_dialog_ids.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -62,6 +65,14 @@ void Command(HWND hwnd, USHORT command) {
         case IDM_SAVE: Save(hwnd); break;
         case IDM_PRINT: Print(hwnd); break;
         case IDM_QUERYPRINTER: StartPrintWorker(PrintWorker::QueryPrinter); break;
+        case IDM_SELECTPRINTER: OpenDialog(hwnd, SELPRTERMSGPROC, IDD_SELECTPRINTER); break;
+        case IDM_ADDPRINTER: OpenDialog(hwnd, PRTERADDMSGPROC, IDD_ADDPRINTER); break;
+        case IDM_DELETEPRINTER: OpenDialog(hwnd, PRTERDELMSGPROC, IDD_DELETEPRINTER); break;
+        case IDM_CHANGEPRINTER: OpenDialog(hwnd, PRTCHANGMSGPROC, IDD_CHANGEPRINTER); break;
+        case IDM_SELECTSERVER: OpenDialog(hwnd, SELSERVMSGPROC, IDD_SELECTSERVER); break;
+        case IDM_ADDSERVER: OpenDialog(hwnd, ADDSERVMSGPROC, IDD_ADDSERVER); break;
+        case IDM_DELETESERVER: OpenDialog(hwnd, DELSERVMSGPROC, IDD_DELETESERVER); break;
+        case IDM_CHANGESERVER: OpenDialog(hwnd, CHNGSERVMSGPROC, IDD_CHANGESERVER); break;
         case IDM_EXIT: WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr); break;
         case IDM_NOLPRMESSAGES:
         case IDM_UNIXFORMAT:
@@ -122,6 +133,7 @@ MRESULT WNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
         case WM_CLOSE: return Close(hwnd, mp1, mp2);
         case HM_ERROR: HelpError(mp1); return nullptr;
         case HM_QUERY_KEYS_HELP: return MRFROMSHORT(KEYS_HELP_PANEL);
+        case DM_DROPFILE: SetFileToPrint(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1))); return nullptr;
         case WM_COPYPRINTCHOICES: return CopyPrintChoices(mp1);
         case WM_USER:
             // An ended worker hands back the stack segment it ran on.

@@ -2,6 +2,7 @@
 #include "app/vantrel_main.h"
 
 #include "app/app_state.h"
+#include "app/file_to_print.h"
 #include "app/logo_dialogs.h"
 #include "app/main_window.h"
 #include "app/menu_items.h"
@@ -135,6 +136,7 @@ int VantrelMain() {
     AddSwitchEntry();
     AppState.ConfigModified = 0;
     EnableMenuItem(AppState.hwndFrame, IDM_QUERYPRINTER, FALSE);
+    TakeCommandLineFile();
 
     QMSG qmsg;
     while (WinGetMsg(AppState.hab, &qmsg, 0, 0, 0)) WinDispatchMsg(AppState.hab, &qmsg);

@@ -1,7 +1,7 @@
 // The command processor: starts a program with its arguments as they are,
 // never through a shell, and waits for it to end.
 #include "kernel/dos.h"
-#include "kernel/path_names.h"
+#include "kernel/program_files.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <optional>
 
@@ -41,25 +40,12 @@ private:
     posix_spawnattr_t attributes_;
 };
 
-std::string DirectoryOfExecutable()
-{
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0 || length == static_cast<ssize_t>(sizeof path)) return {};
-    const std::string executable(path, static_cast<std::size_t>(length));
-    const std::size_t slash = executable.rfind('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? std::string("/") : executable.substr(0, slash);
-}
-
-// "lpr" is the lpr installed beside the running program, before any on PATH.
+// "lpr" is the program's own lpr (kernel/program_files.h), before any on PATH.
 std::string ProgramToStart(const std::string& name)
 {
     if (name != "lpr") return name;
-    const std::string directory = DirectoryOfExecutable();
-    if (directory.empty()) return name;
-    const std::string beside = JoinPath(directory, "lpr");
-    return access(beside.c_str(), X_OK) == 0 ? beside : name;
+    const std::string own = OwnProgram(name);
+    return own.empty() ? name : own;
 }
 
 // The terminal that runs a command in a session of its own, or nullopt when it

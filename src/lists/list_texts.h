@@ -24,3 +24,9 @@ inline constexpr char SERVER_NAME_NOT_FOUND[] =
     "Server name not found.  Push retry to change server name or push cancel to abort.";
 inline constexpr const char* DELETE_SERVER_NOT_FOUND = SERVER_NAME_NOT_FOUND;
 inline constexpr const char* CHANGE_SERVER_NOT_FOUND = SERVER_NAME_NOT_FOUND;
+
+// Every printer dialog, and every server dialog, asks for a missing name in the same words.
+inline constexpr char PRINTER_NAME_REQUIRED[] =
+    "Printer name required.  Push retry to supply one or cancel to abort dialog.";
+inline constexpr char SERVER_NAME_REQUIRED[] =
+    "Server name required.  Push retry to supply one or cancel to abort dialog.";

@@ -21,6 +21,18 @@ bool NamePartMatches(const CHAR* entry, PCSZ name, size_t nameLength) {
     return true;
 }
 
+bool BeginsWith(const CHAR* entry, PCSZ text) {
+    for (; *text != '\0'; ++entry, ++text) {
+        if (*entry == '\0' || ToLower(*entry) != ToLower(*text)) return false;
+    }
+    return true;
+}
+
+void InsertEntry(HWND dialog, USHORT listBoxId, const CHAR* entry) {
+    WinSendDlgItemMsg(dialog, listBoxId, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_SORTASCENDING)),
+                      MPFROMP(entry));
+}
+
 // How much of a text fits in `limit` characters without splitting a UTF-8
 // sequence: the text is shown as UTF-8, and half a character would show as
 // garbage.
@@ -51,8 +63,7 @@ NameListCounts FillNameList(HWND dialog, USHORT listBoxId, const NameTable* tabl
             continue;
         }
         // The slot order is what the file keeps; the list shows entries sorted.
-        WinSendDlgItemMsg(dialog, listBoxId, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_SORTASCENDING)),
-                          MPFROMP(entry));
+        InsertEntry(dialog, listBoxId, entry);
         ++counts.usedSlots;
         counts.lastUsedSlot = slot;
     }
@@ -63,6 +74,24 @@ NameListCounts FillNameList(HWND dialog, USHORT listBoxId, const NameTable* tabl
         WinDismissDlg(dialog, 0);
     }
     return counts;
+}
+
+void InsertNameEntries(HWND dialog, USHORT listBoxId, const NameTable* table) {
+    for (const CHAR* entry : table->Entry) {
+        if (entry[0] != '\0') InsertEntry(dialog, listBoxId, entry);
+    }
+}
+
+SHORT FindListedEntry(const NameTable* table, PCSZ itemText) {
+    // An entry that begins like a longer one ("A x" and "A xy") must not be
+    // taken for it: the whole text, when the list gave it whole, decides first.
+    for (SHORT slot = 0; slot < NAME_TABLE_SLOTS; ++slot) {
+        if (table->Entry[slot][0] != '\0' && std::strcmp(table->Entry[slot], itemText) == 0) return slot;
+    }
+    for (SHORT slot = 0; slot < NAME_TABLE_SLOTS; ++slot) {
+        if (table->Entry[slot][0] != '\0' && BeginsWith(table->Entry[slot], itemText)) return slot;
+    }
+    return NO_SLOT;
 }
 
 SHORT FindNameEntry(const NameTable* table, PCSZ name) {

@@ -21,6 +21,14 @@ inline constexpr SHORT REFUSE_FULL_TABLE = 1;
 // mode 0 an empty one shows the message and ends the dialog with 0.
 NameListCounts FillNameList(HWND dialog, USHORT listBoxId, const NameTable* table, PCSZ message, SHORT mode);
 
+// Inserts every used entry into the list box, sorted, and refuses nothing.
+void InsertNameEntries(HWND dialog, USHORT listBoxId, const NameTable* table);
+
+// The slot of a list item's text that a list box handed back, perhaps cut
+// short: the first entry equal to it, else the first that begins with it (A to
+// Z taken as a to z); -1 when none does.
+SHORT FindListedEntry(const NameTable* table, PCSZ itemText);
+
 // The lowest slot whose name part matches the name (A to Z taken as a to z), or 128.
 SHORT FindNameEntry(const NameTable* table, PCSZ name);
 

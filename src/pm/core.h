@@ -69,13 +69,14 @@ struct SentMessage {
 // An input event from a display driver or the robot, in screen coordinates
 // (origin at the lower left).
 struct InputEvent {
-    enum class Kind { Char, ButtonDown, ButtonUp, DoubleClick, MouseMove, Wheel } kind = Kind::Char;
+    enum class Kind { Char, ButtonDown, ButtonUp, DoubleClick, MouseMove, Wheel, DropFile } kind = Kind::Char;
     USHORT flags = 0;     // KC_* for Char
     USHORT character = 0;  // for Char: the byte, when KC_CHAR
     USHORT virtualKey = 0;  // for Char: VK_*, when KC_VIRTUALKEY
     LONG x = 0, y = 0;      // mouse events
     SHORT wheel = 0;
-    HWND target = 0;        // for mouse events: the top-level window under the point
+    HWND target = 0;        // for mouse events: the top-level window under the point; for a drop: the window
+    std::string path;       // for a drop: the file
     std::uint64_t serial = 0;
 };
 

@@ -34,7 +34,7 @@ constexpr ULONG kFirstHelpManagerMessage = 0x0220;  // the HM_* range
 constexpr ULONG kLastHelpManagerMessage = 0x023F;
 
 bool IsForClient(ULONG msg) {
-    return msg == WM_CLOSE || msg == WM_COMMAND || msg == WM_CONTROL || msg >= WM_USER ||
+    return msg == WM_CLOSE || msg == WM_COMMAND || msg == WM_CONTROL || msg == DM_DROPFILE || msg >= WM_USER ||
            (msg >= kFirstHelpManagerMessage && msg <= kLastHelpManagerMessage);
 }
 

@@ -1,11 +1,12 @@
 // Reading help libraries.
 #include "pm/help_library.h"
 
+#include "kernel/program_files.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace pm {
 
@@ -28,17 +29,8 @@ std::vector<std::string> SearchDirectories() {
             start = end + 1;
         }
     }
-    // The program's own data directories: beside the executable, and the
-    // share directory of an installed tree.
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        exe[n] = '\0';
-        std::string dir(exe);
-        dir = dir.substr(0, dir.rfind('/'));
-        dirs.push_back(dir);
-        dirs.push_back(dir + "/../share/vantrel");
-    }
+    // The program's own data directories, in the build tree or an installed one.
+    for (std::string& dir : OwnDataDirectories()) dirs.push_back(std::move(dir));
     return dirs;
 }
 

@@ -33,6 +33,10 @@ bool AcceptsInputLocked(Window* w) {
 }
 
 ThreadContext* TargetThreadLocked(const InputEvent& event) {
+    if (event.kind == InputEvent::Kind::DropFile) {
+        Window* w = FindWindowLocked(event.target);
+        return w ? w->thread : nullptr;
+    }
     HWND target = 0;
     if (event.kind == InputEvent::Kind::Char) {
         target = FocusLocked() ? FocusLocked() : ActiveLocked();
@@ -58,6 +62,22 @@ ULONG MouseMessage(InputEvent::Kind kind) {
         case InputEvent::Kind::Wheel: return WM_MOUSEWHEEL;
         default: return WM_MOUSEMOVE;
     }
+}
+
+// A dropped file is handed to its window at once, while the path lives; a
+// window under a modal dialog refuses it, as it refuses a click.
+bool TakeDropLocked(LayerLock& lock, ThreadContext& me, const InputEvent& event) {
+    Window* w = FindWindowLocked(event.target);
+    if (!w || w->thread != &me || w->destroying) return false;
+    const bool accepted = AcceptsInputLocked(w);
+    lock.unlock();
+    if (accepted) {
+        WinSendMsg(event.target, DM_DROPFILE, MPFROMP(event.path.c_str()), nullptr);
+    } else {
+        WinAlarm(HWND_DESKTOP, WA_WARNING);
+    }
+    lock.lock();
+    return false;
 }
 
 }  // namespace
@@ -106,6 +126,8 @@ bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& 
         (void)translated;  // a translation rewrites *qmsg in place
         return qmsg->msg != 0;
     }
+
+    if (event.kind == InputEvent::Kind::DropFile) return TakeDropLocked(lock, me, event);
 
     HWND target = MouseTargetLocked(event);
     Window* w = FindWindowLocked(target);

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kSize = 64;
-
 struct Shape {
     double x0, y0, x1, y1;  // in units of the icon's size, from the top left
     double radius;
@@ -17,12 +15,12 @@ struct Shape {
 };
 
 // Coverage of a rounded rectangle at a pixel, sampled 4 x 4 for smooth edges.
-double Coverage(const Shape& s, int px, int py) {
+double Coverage(const Shape& s, int size, int px, int py) {
     int inside = 0;
     for (int sy = 0; sy < 4; ++sy) {
         for (int sx = 0; sx < 4; ++sx) {
-            double x = (px + (sx + 0.5) / 4.0) / kSize;
-            double y = (py + (sy + 0.5) / 4.0) / kSize;
+            double x = (px + (sx + 0.5) / 4.0) / size;
+            double y = (py + (sy + 0.5) / 4.0) / size;
             if (x < s.x0 || x > s.x1 || y < s.y0 || y > s.y1) continue;
             double cx = std::clamp(x, s.x0 + s.radius, s.x1 - s.radius);
             double cy = std::clamp(y, s.y0 + s.radius, s.y1 - s.radius);
@@ -32,12 +30,12 @@ double Coverage(const Shape& s, int px, int py) {
     return inside / 16.0;
 }
 
-void Paint(std::vector<std::uint32_t>& pixels, const Shape& s) {
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            double a = Coverage(s, x, y);
+void Paint(std::vector<std::uint32_t>& pixels, int size, const Shape& s) {
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double a = Coverage(s, size, x, y);
             if (a <= 0) continue;
-            std::uint32_t& p = pixels[static_cast<size_t>(y) * kSize + x];
+            std::uint32_t& p = pixels[static_cast<size_t>(y) * size + x];
             double under = ((p >> 24) & 0xFF) / 255.0;
             double outA = a + under * (1 - a);
             auto mix = [&](int shift) {
@@ -53,8 +51,9 @@ void Paint(std::vector<std::uint32_t>& pixels, const Shape& s) {
 
 }  // namespace
 
-pm::IconResource PrinterIcon() {
-    pm::IconResource icon{ID_MAINWINDOW, kSize, kSize, std::vector<std::uint32_t>(kSize * kSize, 0)};
+pm::IconResource PrinterIcon(int size) {
+    pm::IconResource icon{ID_MAINWINDOW, size, size,
+                          std::vector<std::uint32_t>(static_cast<size_t>(size) * static_cast<size_t>(size), 0)};
     const Shape shapes[] = {
         {0.28, 0.06, 0.72, 0.46, 0.02, 0x6A6A6A},  // the sheet's shadow edge
         {0.29, 0.07, 0.71, 0.45, 0.02, 0xFFFFFF},  // the sheet going in
@@ -71,6 +70,6 @@ pm::IconResource PrinterIcon() {
         {0.30, 0.84, 0.62, 0.86, 0.01, 0x303030},
         {0.76, 0.45, 0.84, 0.50, 0.025, 0x2EC44A},  // the ready light
     };
-    for (const Shape& s : shapes) Paint(icon.pixels, s);
+    for (const Shape& s : shapes) Paint(icon.pixels, size, s);
     return icon;
 }

@@ -7,7 +7,10 @@
 
 pm::MenuTemplate MainMenu();
 std::vector<pm::DialogTemplate> AboutDialogs();
+std::vector<pm::DialogTemplate> ListDialogs();
 std::vector<pm::StringResource> StringTable();
-pm::IconResource PrinterIcon();
+// The printer icon at size x size pixels: the window icon is 64; the
+// desktop's icon theme takes it at other sizes too.
+pm::IconResource PrinterIcon(int size = 64);
 pm::HelpTableResource HelpTable();
 pm::HelpSubtableResource HelpSubtable();

@@ -223,6 +223,15 @@ void Wheel(HWND hwnd, SHORT steps) {
     WaitIdle();
 }
 
+void DropFile(HWND window, const std::string& path) {
+    InputEvent drop;
+    drop.kind = InputEvent::Kind::DropFile;
+    drop.target = window;
+    drop.path = path;
+    Deliver(drop);
+    WaitIdle();
+}
+
 bool ClickMenuItem(HWND frame, USHORT id) {
     HWND bar = WinWindowFromID(frame, FID_MENU);
     std::vector<std::pair<HWND, USHORT>> path;

@@ -49,6 +49,8 @@ void DoubleClick(HWND hwnd);
 void DoubleClickAt(HWND hwnd, LONG x, LONG y);
 void Drag(HWND hwnd, LONG x1, LONG y1, LONG x2, LONG y2);
 void Wheel(HWND hwnd, SHORT steps);
+// Drops a file from the desktop onto a top-level window.
+void DropFile(HWND window, const std::string& path);
 
 // Opens the menus along the way and clicks the item: `frame` is a frame window
 // with a menu (FID_MENU). False when the item is not in the menu.

@@ -85,6 +85,7 @@ private:
     void HandleButton(const SDL_MouseButtonEvent& event);
     void HandleMotion(const SDL_MouseMotionEvent& event);
     void HandleWheel(const SDL_MouseWheelEvent& event);
+    void HandleDrop(const SDL_DropEvent& event);
     void FollowDrag();
     void DragTo(POINTL point);
     void AskToClose(HWND hwnd);

@@ -18,6 +18,7 @@ void SdlDisplay::Handle(const SDL_Event& event) {
         case SDL_MOUSEMOTION: HandleMotion(event.motion); break;
         case SDL_MOUSEWHEEL: HandleWheel(event.wheel); break;
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+        case SDL_DROPFILE: HandleDrop(event.drop); break;
         default:
             if (event.type == wakeEvent_) wakePending_ = false;
             break;
@@ -161,6 +162,19 @@ void SdlDisplay::HandleWheel(const SDL_MouseWheelEvent& event) {
     input.wheel = static_cast<SHORT>(std::clamp(steps, -32767, 32767));
     input.target = hwnd;
     Deliver({input});
+}
+
+// A file dragged from the desktop and dropped on a window.
+void SdlDisplay::HandleDrop(const SDL_DropEvent& event) {
+    const HWND hwnd = HwndOf(event.windowID);
+    if (event.file && Find(hwnd)) {
+        InputEvent input;
+        input.kind = InputEvent::Kind::DropFile;
+        input.target = hwnd;
+        input.path = event.file;
+        Deliver({input});
+    }
+    SDL_free(event.file);
 }
 
 void SdlDisplay::Deliver(const std::vector<InputEvent>& events) {

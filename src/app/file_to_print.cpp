@@ -1,0 +1,95 @@
+// The file to print named by the desktop: on the command line or dropped on
+// the main window.
+#include "app/file_to_print.h"
+
+#include "app/app_state.h"
+#include "config/config_blocks.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+constexpr const char* USAGE =
+    "Usage: vantrel [FILE]\n"
+    "Prints files on remote printers through their LPD servers.\n"
+    "  FILE       start with FILE as the file to print\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+std::optional<std::string> commandLineFile;
+
+void ShowProblem(HWND owner, const std::string& text) {
+    WinMessageBox(HWND_DESKTOP, owner, text.c_str(), AppState.szClassName, 0, MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool IsReadableFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    return std::ifstream(path, std::ios::binary).is_open();
+}
+
+// True when the directory and the name fit the fields of a FileSpec, which
+// would cut a longer one.
+bool FitsFileSpec(std::string_view directory, std::string_view name) {
+    return directory.size() <= DIRECTORY_LENGTH && name.size() <= FILE_NAME_LENGTH;
+}
+
+}  // namespace
+
+int ReadCommandLine(int argc, char** argv) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument == "--help") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        } else if (!optionsEnded && argument == "--version") {
+            std::puts("Vantrel 0.11");
+            return 0;
+        } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
+            std::fprintf(stderr, "vantrel: unknown option %s\n%s", argv[i], USAGE);
+            return 2;
+        } else if (commandLineFile) {
+            std::fprintf(stderr, "vantrel: only one file can be printed at a time\n%s", USAGE);
+            return 2;
+        } else {
+            commandLineFile = std::string(argument);
+        }
+    }
+    return COMMAND_LINE_GOES_ON;
+}
+
+void TakeCommandLineFile() {
+    if (commandLineFile) SetFileToPrint(AppState.hwndClient, *commandLineFile);
+}
+
+BOOL SetFileToPrint(HWND owner, const std::string& path) {
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::absolute(path, error).lexically_normal();
+    if (error || path.empty()) file = path;
+    if (!IsReadableFile(file)) {
+        ShowProblem(owner, "Unable to read file " + file.string() + ".");
+        return FALSE;
+    }
+    // As the directory field shows it: "/" for the root, else no closing "/".
+    const std::string directory = file.parent_path().string();
+    const std::string name = file.filename().string();
+    if (!FitsFileSpec(directory, name)) {
+        ShowProblem(owner, "The file " + file.string() +
+                               " cannot be printed: its directory and its name may have at most 100 characters each.");
+        return FALSE;
+    }
+    FileSpec* printFile = FetchPrintFileSpec();
+    if (!printFile) return FALSE;
+    std::strcpy(printFile->szDirectory, directory.c_str());
+    std::strcpy(printFile->szFileName, name.c_str());
+    return TRUE;
+}

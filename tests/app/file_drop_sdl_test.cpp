@@ -1,0 +1,42 @@
+// A file dragged from the desktop onto the main window on real windows: the
+// drop comes from the X server, as a file manager makes it (label sdl).
+#include "file_to_print_support.h"
+
+// After GoogleTest and the program's headers: the X headers define macros.
+#include "sdl/xdnd_source.h"
+
+namespace {
+
+using namespace apptest;
+
+// This process's native window of this title (other tests' programs may show
+// windows of the same title on the display meanwhile).
+unsigned long OwnNativeWindow(const std::string& title) {
+    for (int attempt = 0; attempt < 250; ++attempt) {
+        xtest::ToolRun found = xtest::Run({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(getpid()),
+                                           "--name", "^" + title + "$"});
+        if (found.exitCode == 0) return std::strtoul(found.out.c_str(), nullptr, 10);
+        usleep(20000);
+    }
+    return 0;
+}
+
+TEST_F(FileToPrintTest, AFileDraggedFromTheDesktopOntoTheWindowBecomesTheFileToPrint) {
+    const std::string file = MakeFile(dir + "/from the desktop/100% sure.txt");
+    EXPECT_EXIT(({
+                    setenv("VANTREL_DISPLAY", "sdl", 1);
+                    RunVantrel([&] {
+                        HWND frame = WaitForMainWindow();
+                        const unsigned long native = OwnNativeWindow(MAIN_TITLE);
+                        USER_EXPECT(native != 0);
+                        USER_EXPECT(xtest::DropFileByXdnd(native, file));
+                        USER_EXPECT(robot::WaitUntil([&] {
+                            return FileToPrint() == std::make_pair(dir + "/from the desktop", std::string("100% sure.txt"));
+                        }));
+                        Exit(frame);
+                    });
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
