@@ -13,6 +13,8 @@
 #include "lists/list_dialogs.h"
 #include "print/lpr_command.h"
 #include "print/print_workers.h"
+#include "print/query_dialog.h"
+#include "print/query_menu_item.h"
 #include "resources/list_dialog_ids.h"
 #include "resources/resource_ids.h"
 
@@ -81,6 +83,8 @@ void Command(HWND hwnd, USHORT command) {
             break;
         default: break;
     }
+    // A dialog or New may have changed the selections that the query needs.
+    UpdateQueryMenuItem();
 }
 
 MRESULT Close(HWND hwnd, MPARAM mp1, MPARAM mp2) {
@@ -139,6 +143,7 @@ MRESULT WNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
             // An ended worker hands back the stack segment it ran on.
             DosFreeSeg(SHORT1FROMMP(mp1));
             return nullptr;
+        case WM_QUERY_ANSWER: ShowQueryOutput(static_cast<const QueryOutputTable*>(PVOIDFROMMP(mp1))); return nullptr;
         default: return WinDefWindowProc(hwnd, message, mp1, mp2);
     }
 }

@@ -1,4 +1,4 @@
-// The short queue state of a remote queue, as the server words it.
+// The state of a remote queue, short or long, as the server words it.
 #pragma once
 
 #include <string>
@@ -14,5 +14,10 @@ namespace lpd {
 // lines of text. The format of the answer differs from server to server.
 Result QueryShortQueueState(const ServerAddress& server, const std::string& queue, const Timeouts& timeouts,
                             std::vector<std::string>& lines);
+
+// The same for the long state. Servers differ in which of the two lists the
+// jobs one by one: LPRng's short state is a one-line summary.
+Result QueryLongQueueState(const ServerAddress& server, const std::string& queue, const Timeouts& timeouts,
+                           std::vector<std::string>& lines);
 
 }  // namespace lpd

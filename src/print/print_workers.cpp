@@ -7,6 +7,8 @@
 #include "app/app_state.h"
 #include "app/menu_items.h"
 #include "print/lpr_command.h"
+#include "print/query_menu_item.h"
+#include "print/query_request.h"
 #include "resources/resource_ids.h"
 
 #include <atomic>
@@ -26,6 +28,9 @@ struct WorkerKind {
     ULONG* stackAddress;
     USHORT menuItem;
     PFNTHREAD body;
+    // Works out the menu item once the object window is gone; without one the
+    // item is simply enabled again before that.
+    void (*updateMenuItem)();
     // Set from the start until the worker has its object window: a second start
     // in between is refused, though the window does not exist yet.
     std::atomic<bool> starting{false};
@@ -34,11 +39,11 @@ struct WorkerKind {
 WorkerKind& Kind(PrintWorker kind) {
     static WorkerKind kinds[] = {
         {"FPRINT", AppState.szPrintClass, FPRINTOBJWNDPROC, &AppState.hwndPrintObject, &AppState.selPrintStack,
-         &AppState.pPrintStack, IDM_PRINT, PrintThread},
+         &AppState.pPrintStack, IDM_PRINT, PrintThread, nullptr},
         {"FSELECTDID_PRINT", AppState.szSelectPrintClass, FSELECTDID_PRINTOBJWNDPROC, &AppState.hwndSelectPrintObject,
-         &AppState.selSelectPrintStack, &AppState.pSelectPrintStack, IDM_PRINT, SelectPrintThread},
+         &AppState.selSelectPrintStack, &AppState.pSelectPrintStack, IDM_PRINT, SelectPrintThread, nullptr},
         {"FQUERYREMOTEPRINTER", AppState.szQueryClass, FQUERYREMOTEPRINTEROBJWNDPROC, &AppState.hwndQueryObject,
-         &AppState.selQueryStack, &AppState.pQueryStack, IDM_QUERYPRINTER, QueryThread},
+         &AppState.selQueryStack, &AppState.pQueryStack, IDM_QUERYPRINTER, QueryThread, UpdateQueryMenuItem},
     };
     return kinds[static_cast<int>(kind)];
 }
@@ -61,8 +66,9 @@ void RunWorker(WorkerKind& kind) {
         EnableMenuItem(AppState.hwndFrame, kind.menuItem, FALSE);
         QMSG qmsg;
         while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
-        EnableMenuItem(AppState.hwndFrame, kind.menuItem, TRUE);
+        if (!kind.updateMenuItem) EnableMenuItem(AppState.hwndFrame, kind.menuItem, TRUE);
         WinDestroyWindow(object);
+        if (kind.updateMenuItem) kind.updateMenuItem();
     }
     WinDestroyMsgQueue(hmq);
 
@@ -89,9 +95,14 @@ MRESULT WorkerWindow(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2, HWND self
 
 }  // namespace
 
+BOOL IsPrintWorkerAlive(PrintWorker which) {
+    WorkerKind& kind = Kind(which);
+    return kind.starting || WinIsWindow(AppState.hab, *kind.objectWindow);
+}
+
 void StartPrintWorker(PrintWorker which) {
     WorkerKind& kind = Kind(which);
-    if (WinIsWindow(AppState.hab, *kind.objectWindow) || kind.starting) return;
+    if (IsPrintWorkerAlive(which)) return;
     if (DosAllocSeg(STACK_SIZE, kind.stackSelector, 0) != NO_ERROR) return;
     *kind.stackAddress = MAKEFARADDR(*kind.stackSelector, 0);
     kind.starting = true;
@@ -119,6 +130,5 @@ MRESULT FSELECTDID_PRINTOBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM 
 }
 
 MRESULT FQUERYREMOTEPRINTEROBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
-    // The query sends nothing; its menu item is disabled from start-up.
-    return WorkerWindow(hwnd, message, mp1, mp2, AppState.hwndQueryObject, [](HWND) {});
+    return WorkerWindow(hwnd, message, mp1, mp2, AppState.hwndQueryObject, [](HWND) { QueryRemotePrinter(); });
 }

@@ -13,6 +13,8 @@ enum class PrintWorker {
 
 // Starts a worker of the kind unless one lives; on the main thread.
 void StartPrintWorker(PrintWorker kind);
+// From its start until its object window is gone.
+BOOL IsPrintWorkerAlive(PrintWorker kind);
 
 void PrintThread();
 void SelectPrintThread();

@@ -54,3 +54,8 @@ inline constexpr USHORT IDB_PRINT = 366;
 // Controls of the logo and About dialogs.
 inline constexpr USHORT IDC_ENTER = 1;
 inline constexpr USHORT IDC_PURPOSE = 257;
+
+// The query's output dialog: its list of rows and its Continue button.
+inline constexpr USHORT IDD_QUERYOUTPUT = 113;
+inline constexpr USHORT IDL_QUERYOUTPUT = 257;
+inline constexpr USHORT IDC_CONTINUE = 1;

@@ -7,6 +7,7 @@
 
 pm::MenuTemplate MainMenu();
 std::vector<pm::DialogTemplate> AboutDialogs();
+pm::DialogTemplate QueryOutputDialog();
 std::vector<pm::DialogTemplate> ListDialogs();
 std::vector<pm::StringResource> StringTable();
 // The printer icon at size x size pixels: the window icon is 64; the

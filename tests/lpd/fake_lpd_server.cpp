@@ -155,8 +155,18 @@ void FakeLpdServer::Handle(int fd, ReceivedJob& job) {
   };
 
   std::string line;
-  if (!peer.ReadLine(line) || line.size() < 2 || line[0] != '\x02') return;
+  if (!peer.ReadLine(line) || line.size() < 2) return;
+  job.command = line[0];
   job.queue = line.substr(1);
+  if (job.command == '\x03' || job.command == '\x04') {
+    if (behaviour_.at == AckPoint::QueueState && behaviour_.fault == Fault::Silent) {
+      peer.WaitForClientToLeave();
+    } else if (!behaviour_.queue_states.empty()) {
+      peer.Send(behaviour_.queue_states[std::min(queue_states_sent_++, behaviour_.queue_states.size() - 1)]);
+    }
+    return;
+  }
+  if (job.command != '\x02') return;
   if (!answer(AckPoint::ReceiveJob)) return;
 
   std::vector<char> buffer(64 * 1024);

@@ -1,5 +1,6 @@
 // A small LPD server of the tests' own, on loopback in a thread of the test:
-// it takes print jobs and records what arrived, or misbehaves in one chosen way.
+// it takes print jobs and answers queue state requests and records what
+// arrived, or misbehaves in one chosen way.
 #pragma once
 
 #include <condition_variable>
@@ -12,7 +13,8 @@
 namespace lpd_test {
 
 // The points where the client waits for the server's zero byte.
-enum class AckPoint { ReceiveJob, ControlCommand, ControlFile, DataCommand, DataFile };
+// QueueState: where a queue state request waits for its answer.
+enum class AckPoint { ReceiveJob, ControlCommand, ControlFile, DataCommand, DataFile, QueueState };
 
 enum class Fault {
   None,
@@ -30,10 +32,14 @@ struct FakeLpdBehaviour {
   bool keep_data = true;    // false: count the data bytes only
   int receive_buffer = 0;   // SO_RCVBUF of the connections, 0 for the default
   bool ipv6 = false;        // listen on ::1 instead of 127.0.0.1
+  // The answers to queue state requests, one per request in turn; the last
+  // one answers every request after it.
+  std::vector<std::string> queue_states;
 };
 
 struct ReceivedJob {
   int peer_port = 0;
+  char command = 0;  // the request's first byte: 2 for a job, 3 or 4 for a queue state
   std::string queue;
   std::string control_command;  // e.g. "123 cfA001host"
   std::string control_file;
@@ -64,6 +70,7 @@ class FakeLpdServer {
   void Handle(int fd, ReceivedJob& job);
 
   FakeLpdBehaviour behaviour_;
+  std::size_t queue_states_sent_ = 0;  // the server thread's own
   int listen_fd_ = -1;
   int stop_pipe_[2] = {-1, -1};
   int port_ = 0;

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_port.h"
 #include "private_network.h"
 
 namespace lpd_test {
@@ -36,16 +37,10 @@ constexpr const char* kLpd = "/usr/sbin/lpd";
 constexpr const char* kConfigDir = "/etc/lprng";
 
 int FreeLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    throw std::runtime_error("no free loopback port");
+  int fd = -1;
+  int port = BindLoopbackPort(fd);
   close(fd);
-  return ntohs(address.sin_port);
+  return port;
 }
 
 bool Listening(int port) {
