@@ -27,7 +27,7 @@ struct PrintChoices {
     FileSpec file;
 };
 // Sent by a print worker to the main client window, mp1 the PrintChoices to fill.
-inline constexpr ULONG WM_COPYPRINTCHOICES = WM_USER + 3;
+inline constexpr ULONG WM_COPYPRINTCHOICES = WM_USER + 4;
 // The client window's answer: TRUE when its blocks were there to copy.
 MRESULT CopyPrintChoices(MPARAM mp1);
 
