@@ -75,7 +75,7 @@ bool WriteAll(int fd, const char* data, size_t size, off_t offset) {
     return true;
 }
 
-// The whole of `content` as the file's content, on the disk.
+// The bytes as the whole of the file, on the disk.
 bool Rewrite(int fd, const char* data, size_t size) {
     return WriteAll(fd, data, size, 0) && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
 }
