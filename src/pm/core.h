@@ -10,6 +10,7 @@
 //   Calls from other threads reach it through that thread's queue.
 #pragma once
 
+#include "pm/gfx_damage.h"
 #include "pm/gfx_surface.h"
 #include "pm/pm.h"
 
@@ -31,6 +32,9 @@ namespace pm {
 struct Framebuffer {
     std::recursive_mutex mutex;
     gfx::Surface surface;
+    // What painters drew since the driver last took it, so that it shows
+    // only the parts that changed.
+    gfx::Damage changed;
 };
 
 // Per-window state of a control (a list box's items, an entry field's cursor),

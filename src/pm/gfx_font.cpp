@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <stdexcept>
 
 namespace pm::gfx {
@@ -32,28 +34,52 @@ void CopyName(CHAR (&field)[N], const std::string& name) {
     field[length] = '\0';
 }
 
+// A font file that fontconfig offers for the system font.
+struct FontFile {
+    std::string path;
+    int index = 0;
+};
+
+// DejaVu Sans, then whatever fontconfig calls sans-serif. Reading
+// fontconfig's configuration and caches is most of the work.
+std::vector<FontFile> LookUpSystemFontFiles() {
+    std::vector<FontFile> files;
+    std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfigAndFonts(), &FcConfigDestroy);
+    if (!config) return files;
+    for (const char* family : {"DejaVu Sans", "sans-serif"}) {
+        std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), &FcPatternDestroy);
+        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+        FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
+        FcDefaultSubstitute(pattern.get());
+        FcResult result = FcResultNoMatch;
+        std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(FcFontMatch(config.get(), pattern.get(), &result),
+                                                                      &FcPatternDestroy);
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) continue;
+        FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+        files.push_back({reinterpret_cast<const char*>(file), index});
+    }
+    return files;
+}
+
+// The look-up, started ahead of the first use or at it.
+std::shared_future<std::vector<FontFile>> SystemFontFiles(std::launch how) {
+    static std::mutex mutex;
+    static std::shared_future<std::vector<FontFile>> files;
+    std::lock_guard lock(mutex);
+    if (!files.valid()) files = std::async(how, LookUpSystemFontFiles).share();
+    return files;
+}
+
 std::unique_ptr<Font> OpenSystemFont() {
     const double pixelSize = kPointSize * kPixelsPerPoint * DisplayScale();
-    std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfigAndFonts(), &FcConfigDestroy);
-    if (config) {
-        for (const char* family : {"DejaVu Sans", "sans-serif"}) {
-            std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), &FcPatternDestroy);
-            FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-            FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-            FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
-            FcDefaultSubstitute(pattern.get());
-            FcResult result = FcResultNoMatch;
-            std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(
-                FcFontMatch(config.get(), pattern.get(), &result), &FcPatternDestroy);
-            FcChar8* file = nullptr;
-            int index = 0;
-            if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) continue;
-            FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
-            try {
-                return std::make_unique<Font>(reinterpret_cast<const char*>(file), index, pixelSize);
-            } catch (const std::runtime_error&) {
-                // Try the next family.
-            }
+    for (const FontFile& file : SystemFontFiles(std::launch::deferred).get()) {
+        try {
+            return std::make_unique<Font>(file.path, file.index, pixelSize);
+        } catch (const std::runtime_error&) {
+            // Try the next family.
         }
     }
     throw std::runtime_error("no usable font: fontconfig offers no scalable sans-serif font");
@@ -73,6 +99,8 @@ struct Font::FreeTypeFace {
         if (library != nullptr) FT_Done_FreeType(library);
     }
 };
+
+void Font::LookUpSystemFontAhead() { SystemFontFiles(std::launch::async); }
 
 Font& Font::System() {
     static const std::unique_ptr<Font> font = OpenSystemFont();

@@ -26,6 +26,11 @@ public:
     // where that is missing. Made at the first call, from any thread; throws
     // std::runtime_error when no usable font can be found.
     static Font& System();
+    // Starts looking for the system font's file on a thread of its own, so
+    // that the search goes on while the display opens; System() takes its
+    // result, waiting for it if need be. The size is chosen only then, when
+    // the display's scale is known.
+    static void LookUpSystemFontAhead();
 
     // The font in the file at pixelSize pixels per em; throws
     // std::runtime_error when FreeType cannot open it.

@@ -83,9 +83,13 @@ HPS OpenSpace(HWND hwnd) {
     gfx::Surface& surface = space->framebuffer->surface;
     if (space->top && (surface.Width() != topWidth || surface.Height() != topHeight)) {
         surface.Resize(topWidth, topHeight, theme::kDialogFace);
+        space->framebuffer->changed.Add(surface.Bounds());
     } else if (!space->top && surface.Width() == 0) {
         surface.Resize(1, 1);
     }
+    // The painter draws only inside its clip, and the driver reads nothing
+    // before the space is closed.
+    if (space->top) space->framebuffer->changed.Add(gfx::Intersect(clip, surface.Bounds()));
     space->painter = std::make_unique<Painter>(surface, originX, originYTop, width, height, clip);
     LayerLock lock(LayerMutex());
     HPS hps = nextSpace++;

@@ -30,9 +30,13 @@ double Coverage(const Shape& s, int size, int px, int py) {
     return inside / 16.0;
 }
 
+// Only the pixels that the shape's bounds touch are sampled: the others
+// have no coverage, and the program's start-up waits for this.
 void Paint(std::vector<std::uint32_t>& pixels, int size, const Shape& s) {
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
+    const auto first = [size](double edge) { return std::max(0, static_cast<int>(std::floor(edge * size))); };
+    const auto last = [size](double edge) { return std::min(size - 1, static_cast<int>(std::ceil(edge * size))); };
+    for (int y = first(s.y0); y <= last(s.y1); ++y) {
+        for (int x = first(s.x0); x <= last(s.x1); ++x) {
             double a = Coverage(s, size, x, y);
             if (a <= 0) continue;
             std::uint32_t& p = pixels[static_cast<size_t>(y) * size + x];

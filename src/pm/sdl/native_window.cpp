@@ -4,7 +4,6 @@
 #include "pm/sdl/native_window.h"
 
 #include "pm/sdl/x11_properties.h"
-#include "pm/theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,8 +28,8 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const std::string& title, con
                                        static_cast<int>(screenHeight - (rect.y + rect.cy)), AtLeastOne(rect.cx),
                                        AtLeastOne(rect.cy), flags);
     if (!native->window_) return nullptr;
-    native->renderer_ = SDL_CreateRenderer(native->window_, -1, 0);
-    if (!native->renderer_) return nullptr;
+    native->presenter_ = MakePresenter(native->window_);
+    if (!native->presenter_) return nullptr;
     native->title_ = title;
     native->rect_ = rect;
     // Where the system scales windows, the window gets its size in its units.
@@ -42,21 +41,17 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const std::string& title, con
 }
 
 NativeWindow::~NativeWindow() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();  // a renderer goes before its window
     if (window_) SDL_DestroyWindow(window_);
 }
 
-double NativeWindow::PixelRatio() const {
-    int windowWidth = 0, windowHeight = 0, pixelWidth = 0, pixelHeight = 0;
-    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-    if (SDL_GetRendererOutputSize(renderer_, &pixelWidth, &pixelHeight) != 0 || windowWidth <= 0) return 1.0;
-    return static_cast<double>(pixelWidth) / windowWidth;
-}
+double NativeWindow::PixelRatio() const { return presenter_->PixelRatio(); }
 
 void NativeWindow::Show() {
     if (shown_) return;
+    presenter_->BeforeMapping();
     SDL_ShowWindow(window_);
+    presenter_->AfterMapping();
     shown_ = true;
     Redraw();
 }
@@ -110,33 +105,17 @@ bool NativeWindow::ReportedMove(int left, int top, LONG screenHeight, LayerRect&
     return false;
 }
 
-void NativeWindow::Upload(const gfx::Surface& picture) {
+void NativeWindow::Upload(const gfx::Surface& picture, const std::vector<gfx::Rect>& changed) {
     if (picture.Width() <= 0 || picture.Height() <= 0) return;
-    if (!texture_ || textureWidth_ != picture.Width() || textureHeight_ != picture.Height()) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        // The framebuffer's 0xAARRGGBB words are SDL's ARGB8888.
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture.Width(),
-                                     picture.Height());
-        if (!texture_) return;
-        textureWidth_ = picture.Width();
-        textureHeight_ = picture.Height();
+    presenter_->Take(picture, changed);
+    if (shown_ && !presenter_->Present(false)) {
+        // The window changed size under the copy: it takes all of it anew.
+        presenter_->Take(picture, {});
+        presenter_->Present(true);
     }
-    SDL_UpdateTexture(texture_, nullptr, picture.Pixels().data(), picture.Width() * 4);
 }
 
-void NativeWindow::Redraw() {
-    if (!shown_) return;
-    // Where no picture is yet, the colour that windows start with.
-    const gfx::Rgb face = theme::kDialogFace;
-    SDL_SetRenderDrawColor(renderer_, (face >> 16) & 0xFF, (face >> 8) & 0xFF, face & 0xFF, 0xFF);
-    SDL_RenderClear(renderer_);
-    if (texture_) {
-        // One framebuffer pixel on one device pixel: never stretched.
-        SDL_Rect whole{0, 0, textureWidth_, textureHeight_};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &whole);
-    }
-    SDL_RenderPresent(renderer_);
-}
+bool NativeWindow::Redraw() { return !shown_ || presenter_->Present(true); }
 
 POINTL NativeWindow::ScreenPoint(int x, int y, LONG screenHeight) const {
     // The native window's own position, which SDL keeps in step with the

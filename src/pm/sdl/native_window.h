@@ -3,6 +3,7 @@
 
 #include "pm/gfx_surface.h"
 #include "pm/pm.h"
+#include "pm/sdl/presenter.h"
 
 #include <SDL.h>
 
@@ -10,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pm::sdl {
 
@@ -58,10 +60,13 @@ public:
     // which case the window now stands at `rect`.
     bool ReportedMove(int left, int top, LONG screenHeight, LayerRect& rect);
 
-    // Takes a copy of the picture and shows it.
-    void Upload(const gfx::Surface& picture);
-    // Shows the last picture again (after the window was uncovered).
-    void Redraw();
+    // Takes the changed areas of the picture and shows them.
+    void Upload(const gfx::Surface& picture, const std::vector<gfx::Rect>& changed);
+    // Shows the last picture again (after the window was uncovered); false
+    // when the window lost it and must be given the whole picture again.
+    bool Redraw();
+    // How the picture reaches the screen: "surface" or "renderer".
+    const char* PresentedBy() const { return presenter_->Kind(); }
 
     // A point of an SDL event in this window, in the layer's screen pixels.
     POINTL ScreenPoint(int x, int y, LONG screenHeight) const;
@@ -74,10 +79,7 @@ private:
     double PixelRatio() const;
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int textureWidth_ = 0;
-    int textureHeight_ = 0;
+    std::unique_ptr<Presenter> presenter_;
     LayerRect rect_;
     // Positions asked for whose moves SDL has not reported yet, oldest first.
     std::deque<SDL_Point> requestedMoves_;

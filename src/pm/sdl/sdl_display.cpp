@@ -3,6 +3,7 @@
 #include "pm/sdl/sdl_display.h"
 
 #include "pm/core.h"
+#include "pm/gfx_font.h"
 #include "pm/sdl/sdl_driver.h"
 #include "pm/sdl/x11_properties.h"
 
@@ -66,9 +67,14 @@ bool SdlDisplay::Open(std::string& error) {
             return false;
         }
     }
+    // Fontconfig reads its configuration while SDL connects to the display.
+    gfx::Font::LookUpSystemFontAhead();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");               // Ctrl+C ends the program as before
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");          // not a game: leave the screen saver be
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The layer has drawn every picture already: a window's own surface
+    // (X11 shared memory) shows it without starting a GPU renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
         error = std::string("cannot connect to the display") + (display ? std::string(" ") + display : "") + " (" +
@@ -188,6 +194,7 @@ void SdlDisplay::CarryOutRequests() {
     }
     for (Request& request : requests) CarryOut(request);
     for (HWND hwnd : presents) ShowPicture(hwnd);
+    MapPaintedWindows();
 }
 
 void SdlDisplay::CarryOut(Request& request) {
@@ -195,6 +202,7 @@ void SdlDisplay::CarryOut(Request& request) {
     switch (request.kind) {
         case Request::Kind::Show: Show(request.info); break;
         case Request::Kind::Hide:
+            unmapped_.erase(hwnd);
             if (NativeWindow* native = Find(hwnd)) {
                 HandOnKeyboard(*native);
                 native->Hide();
@@ -210,6 +218,7 @@ void SdlDisplay::CarryOut(Request& request) {
             break;
         case Request::Kind::Destroy:
             icons_.erase(hwnd);
+            unmapped_.erase(hwnd);
             if (NativeWindow* native = Find(hwnd)) {
                 HandOnKeyboard(*native);
                 byId_.erase(native->Id());
@@ -249,10 +258,11 @@ void SdlDisplay::Show(const TopLevelInfo& info) {
     native->SetTitle(info.title);
     native->Place(RectOf(info), screenHeight_);
     ShowPicture(info.hwnd);
-    native->Show();
+    // Mapped once its picture is painted: see MapPaintedWindows.
+    if (!native->Shown()) unmapped_.emplace(info.hwnd, std::chrono::steady_clock::now() + kLongestUnmapped);
 }
 
-void SdlDisplay::ShowPicture(HWND hwnd) {
+void SdlDisplay::ShowPicture(HWND hwnd, bool whole) {
     NativeWindow* native = Find(hwnd);
     if (!native) return;
     std::shared_ptr<Framebuffer> framebuffer;
@@ -262,11 +272,10 @@ void SdlDisplay::ShowPicture(HWND hwnd) {
         if (w) framebuffer = w->surface;
     }
     if (!framebuffer) return;
-    {
-        std::lock_guard lock(framebuffer->mutex);
-        native->Upload(framebuffer->surface);
-    }
-    native->Redraw();
+    std::lock_guard lock(framebuffer->mutex);
+    std::vector<gfx::Rect> changed = framebuffer->changed.Take();
+    if (whole) changed.assign(1, framebuffer->surface.Bounds());
+    native->Upload(framebuffer->surface, changed);
 }
 
 void SdlDisplay::RingBell() {

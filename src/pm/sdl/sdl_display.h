@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <future>
@@ -76,7 +77,11 @@ private:
     void CarryOutRequests();
     void CarryOut(Request& request);
     void Show(const TopLevelInfo& info);
-    void ShowPicture(HWND hwnd);
+    // Shows what changed in the window's framebuffer, or all of it.
+    void ShowPicture(HWND hwnd, bool whole = false);
+    // Maps the shown windows whose pictures are painted (or that waited too long).
+    void MapPaintedWindows();
+    bool PictureComplete(HWND hwnd);
     void RingBell();
     std::string ReadClipboard();
 
@@ -115,6 +120,11 @@ private:
     std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
     std::map<Uint32, HWND> byId_;
     std::map<HWND, Icon> icons_;
+    // Windows the layer shows that are not mapped yet: a window appears with
+    // its picture, not before it is painted. A window whose thread does not
+    // paint it in time is mapped all the same.
+    static constexpr std::chrono::milliseconds kLongestUnmapped{250};
+    std::map<HWND, std::chrono::steady_clock::time_point> unmapped_;
     KeyTranslator keys_;
     // The window that took the left button while it is held, and where the
     // layer last heard the pointer was.

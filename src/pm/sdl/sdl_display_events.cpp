@@ -30,7 +30,9 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
     NativeWindow* native = Find(hwnd);
     if (!native) return;
     switch (event.event) {
-        case SDL_WINDOWEVENT_EXPOSED: native->Redraw(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (!native->Redraw()) ShowPicture(hwnd, true);
+            break;
         case SDL_WINDOWEVENT_CLOSE: AskToClose(hwnd); break;
         case SDL_WINDOWEVENT_RESTORED:
             // The user brought an iconified frame back.

@@ -9,15 +9,6 @@
 
 namespace pm::sdl {
 
-namespace {
-
-struct X11Window {
-    Display* display = nullptr;
-    ::Window window = 0;
-};
-
-// The X connection and window behind an SDL window; a null display when the
-// video system is not X11.
 X11Window X11Of(SDL_Window* sdlWindow) {
     if (!sdlWindow) return {};
     SDL_SysWMinfo info;
@@ -25,6 +16,8 @@ X11Window X11Of(SDL_Window* sdlWindow) {
     if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return {};
     return {info.info.x11.display, info.info.x11.window};
 }
+
+namespace {
 
 bool OnX11() {
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -3,8 +3,19 @@
 #pragma once
 
 struct SDL_Window;
+struct _XDisplay;
 
 namespace pm::sdl {
+
+// Xlib's Display and Window, named without its header and its macros.
+struct X11Window {
+    _XDisplay* display = nullptr;
+    unsigned long window = 0;
+};
+
+// The X connection and window behind an SDL window; a null display when the
+// video system is not X11.
+X11Window X11Of(SDL_Window* sdlWindow);
 
 // SDL asks for a borderless window with the Motif window-manager hint, but
 // where that hint's atom does not exist yet (no window manager has made
