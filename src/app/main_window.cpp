@@ -7,6 +7,7 @@
 #include "app/file_to_print.h"
 #include "app/logo_dialogs.h"
 #include "app/menu_items.h"
+#include "app/print_status.h"
 #include "config/config_blocks.h"
 #include "config/config_file.h"
 #include "config/reset_configuration.h"
@@ -125,15 +126,12 @@ MRESULT WNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
             }
             return nullptr;
         case WM_SIZE: return nullptr;
-        case WM_COMMAND: Command(hwnd, SHORT1FROMMP(mp1)); return nullptr;
-        case WM_PAINT: {
-            HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-            RECTL rect;
-            WinQueryWindowRect(hwnd, &rect);
-            WinFillRect(hps, &rect, CLR_BACKGROUND);
-            WinEndPaint(hps);
+        case WM_COMMAND:
+            Command(hwnd, SHORT1FROMMP(mp1));
+            // A command or the dialog it ran may have changed what the client shows.
+            if (WinIsWindow(AppState.hab, hwnd)) WinInvalidateRect(hwnd, nullptr, FALSE);
             return nullptr;
-        }
+        case WM_PAINT: PaintPrintStatus(hwnd); return nullptr;
         case WM_CLOSE: return Close(hwnd, mp1, mp2);
         case HM_ERROR: HelpError(mp1); return nullptr;
         case HM_QUERY_KEYS_HELP: return MRFROMSHORT(KEYS_HELP_PANEL);

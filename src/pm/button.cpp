@@ -56,6 +56,36 @@ void SetDefaultStyle(HWND hwnd, bool isDefault) {
     InvalidateLocked(w, false);
 }
 
+bool IsPushButtonLocked(const Window* w) {
+    return w && w->className == WC_BUTTON && !IsCheckBox(w->style);
+}
+
+// Enter presses the push button that has the focus, else the default one;
+// the default emphasis is shown on that button.
+bool ShowsDefaultEmphasis(HWND hwnd, ULONG style, bool focused) {
+    if (IsCheckBox(style)) return false;
+    if (focused) return true;
+    if (!(style & BS_DEFAULT)) return false;
+    LayerLock lock(LayerMutex());
+    Window* self = FindWindowLocked(hwnd);
+    Window* focus = FindWindowLocked(FocusLocked());
+    return !(self && focus && focus != self && focus->parent == self->parent && IsPushButtonLocked(focus));
+}
+
+// A push button that takes or loses the focus takes the emphasis from the
+// default button or gives it back.
+void RepaintDefaultSiblings(HWND hwnd) {
+    LayerLock lock(LayerMutex());
+    Window* self = FindWindowLocked(hwnd);
+    if (!self || !IsPushButtonLocked(self)) return;
+    Window* parent = FindWindowLocked(self->parent);
+    if (!parent) return;
+    for (HWND child : parent->children) {
+        Window* c = FindWindowLocked(child);
+        if (c && c != self && IsPushButtonLocked(c) && (c->style & BS_DEFAULT)) InvalidateLocked(c, false);
+    }
+}
+
 // One click. A check box tells its owner at once (a plain one leaves its
 // state to the owner); a push button posts its command, so that the owner
 // may destroy the button (end the dialog) without pulling it from under a
@@ -187,7 +217,7 @@ void PaintCheckBox(const Look& look, Painter& p) {
 void Paint(HWND hwnd, const ButtonState& st) {
     ULONG style = StyleOf(hwnd);
     Look look{st, WindowText(hwnd), WinIsWindowEnabled(hwnd) ? theme::kWindowText : theme::kDisabledText,
-              (style & BS_DEFAULT) != 0};
+              ShowsDefaultEmphasis(hwnd, style, st.focused)};
     HPS hps = WinBeginPaint(hwnd, 0, nullptr);
     if (Painter* painter = PainterFromPS(hps)) {
         if (IsCheckBox(style)) {
@@ -224,6 +254,7 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 st->pressed = false;
             }
             Repaint(hwnd);
+            RepaintDefaultSiblings(hwnd);
             return nullptr;
         case BM_CLICK:
             if (WinIsWindowEnabled(hwnd)) Click(hwnd, *st, false, false);

@@ -25,6 +25,11 @@ struct FrameState : ControlState {
     int sizing = 0;         // Edge bits of a drag on the border
     POINTL press{};         // screen point of that press
     SWP atPress{};
+    // Move and Size from the system menu: the arrow keys move the frame or
+    // one of its edges until Enter keeps or Esc undoes it.
+    USHORT keyboardCommand = 0;  // SC_MOVE or SC_SIZE while it runs
+    POINTL keyboardOffset{};
+    HWND focusBefore = 0;
 };
 
 // What the frame takes for its client: the program's commands, its own
@@ -54,9 +59,11 @@ MenuItemTemplate SystemItem(USHORT command, const char* text, USHORT attribute =
 HWND CreateSystemMenu(HWND frame, ULONG flags) {
     std::vector<MenuItemTemplate> pulldown;
     if (flags & FCF_MINMAX) pulldown.push_back(SystemItem(SC_RESTORE, "~Restore", MIA_DISABLED));
+    pulldown.push_back(SystemItem(SC_MOVE, "~Move"));
+    if (flags & FCF_SIZEBORDER) pulldown.push_back(SystemItem(SC_SIZE, "~Size"));
     if (flags & FCF_MINBUTTON) pulldown.push_back(SystemItem(SC_MINIMIZE, "Mi~nimize"));
     if (flags & FCF_MAXBUTTON) pulldown.push_back(SystemItem(SC_MAXIMIZE, "Ma~ximize"));
-    if (!pulldown.empty()) pulldown.push_back(MenuItemTemplate{0, "", MIS_SEPARATOR, MIA_DISABLED, {}});
+    pulldown.push_back(MenuItemTemplate{0, "", MIS_SEPARATOR, MIA_DISABLED, {}});
     pulldown.push_back(SystemItem(SC_CLOSE, "~Close\tAlt+F4"));
     std::vector<MenuItemTemplate> box{
         MenuItemTemplate{SC_SYSMENU, "", static_cast<USHORT>(MIS_BITMAP | MIS_SUBMENU), 0, std::move(pulldown)}};
@@ -175,6 +182,8 @@ void UpdateStateControls(HWND frame) {
     };
     if (sysmenu) {
         enable(SC_RESTORE, maximized || minimized);
+        enable(SC_MOVE, !maximized && !minimized);
+        enable(SC_SIZE, !maximized && !minimized);
         enable(SC_MAXIMIZE, !maximized);
         enable(SC_MINIMIZE, !minimized);
     }
@@ -218,6 +227,81 @@ void Restore(HWND frame, const FrameState& state) {
         PlaceWindow(frame, HWND_TOP, r.x, r.y, r.cx, r.cy, SWP_MOVE | SWP_SIZE);
     }
     UpdateStateControls(frame);
+}
+
+// ---- Move and Size by the keyboard ------------------------------------------
+
+void DragBorder(HWND frame, const FrameState& state, POINTL now);
+
+void StartKeyboardTracking(HWND frame, FrameState& state, USHORT command) {
+    if (StyleOf(frame) & (WS_MAXIMIZED | WS_MINIMIZED)) return;
+    if (command == SC_SIZE && !(StyleOf(frame) & FS_SIZEBORDER)) return;
+    state.keyboardCommand = command;
+    state.keyboardOffset = {};
+    state.sizing = 0;
+    state.press = {};
+    WinQueryWindowPos(frame, &state.atPress);
+    const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    state.focusBefore = focus != frame ? focus : 0;
+    WinSetFocus(HWND_DESKTOP, frame);  // the frame keeps it while the keys move it
+}
+
+void EndKeyboardTracking(HWND frame, FrameState& state, bool keep) {
+    if (!state.keyboardCommand) return;
+    state.keyboardCommand = 0;
+    state.sizing = 0;
+    if (!keep) {
+        const SWP& r = state.atPress;
+        PlaceWindow(frame, 0, r.x, r.y, r.cx, r.cy, SWP_MOVE | SWP_SIZE);
+    }
+    HWND back = state.focusBefore;
+    if (!back || !WinIsWindow(0, back) || !WinIsChild(back, frame)) back = WinWindowFromID(frame, FID_CLIENT);
+    if (WinQueryFocus(HWND_DESKTOP) == frame) WinSetFocus(HWND_DESKTOP, back ? back : frame);
+}
+
+// An arrow key of keyboard Move or Size. For Size, the first arrow picks the
+// edge it points to; every arrow moves the frame or that edge by a step.
+void KeyboardTrackingStep(HWND frame, FrameState& state, USHORT vk) {
+    const LONG step = gfx::Scaled(8);
+    LONG dx = 0, dy = 0;
+    int edge = 0;
+    switch (vk) {
+        case VK_LEFT: dx = -step; edge = kLeft; break;
+        case VK_RIGHT: dx = step; edge = kRight; break;
+        case VK_UP: dy = step; edge = kTop; break;
+        case VK_DOWN: dy = -step; edge = kBottom; break;
+        default: return;
+    }
+    state.keyboardOffset.x += dx;
+    state.keyboardOffset.y += dy;
+    if (state.keyboardCommand == SC_MOVE) {
+        PlaceWindow(frame, 0, state.atPress.x + state.keyboardOffset.x, state.atPress.y + state.keyboardOffset.y, 0,
+                    0, SWP_MOVE);
+        return;
+    }
+    const int horizontal = kLeft | kRight, vertical = kBottom | kTop;
+    if (dx && !(state.sizing & horizontal)) {
+        state.sizing |= edge;
+        state.keyboardOffset.x = dx;
+    }
+    if (dy && !(state.sizing & vertical)) {
+        state.sizing |= edge;
+        state.keyboardOffset.y = dy;
+    }
+    DragBorder(frame, state, state.keyboardOffset);
+}
+
+// Keys while keyboard Move or Size runs: true when the key was used.
+bool KeyboardTrackingKey(HWND frame, FrameState& state, USHORT flags, USHORT vk) {
+    if (!state.keyboardCommand) return false;
+    if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return true;
+    switch (vk) {
+        case VK_NEWLINE:
+        case VK_ENTER: EndKeyboardTracking(frame, state, true); break;
+        case VK_ESC: EndKeyboardTracking(frame, state, false); break;
+        default: KeyboardTrackingStep(frame, state, vk); break;
+    }
+    return true;
 }
 
 // ---- Keys ---------------------------------------------------------------------
@@ -380,8 +464,13 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (HWND title = WinWindowFromID(hwnd, FID_TITLEBAR)) WinSendMsg(title, TBM_SETHILITE, mp1, nullptr);
             return nullptr;
         case WM_SETFOCUS:
-            // The frame hands the focus on to its client.
-            if (SHORT1FROMMP(mp2) && client) WinSetFocus(HWND_DESKTOP, client);
+            if (!SHORT1FROMMP(mp2)) {
+                if (state->keyboardCommand) EndKeyboardTracking(hwnd, *state, true);
+                return nullptr;
+            }
+            // The frame hands the focus on to its client, unless it keeps it
+            // for keyboard Move or Size.
+            if (!state->keyboardCommand && client) WinSetFocus(HWND_DESKTOP, client);
             return nullptr;
         case WM_SETWINDOWTEXT: {
             MRESULT stored = WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -392,12 +481,14 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_TRANSLATEACCEL: {
             auto* qmsg = static_cast<QMSG*>(PVOIDFROMMP(mp1));
+            if (state->keyboardCommand) return MRFROMLONG(FALSE);  // every key is the move's
             return MRFROMLONG(qmsg && TranslateSystemKey(hwnd, *state, *qmsg) ? TRUE : FALSE);
         }
         case WM_CHAR: {
             // Alt released with no key in between enters the menu. (Key
             // presses reset the wait in WM_TRANSLATEACCEL.)
             const USHORT flags = SHORT1FROMMP(mp1);
+            if (KeyboardTrackingKey(hwnd, *state, flags, SHORT2FROMMP(mp2))) return MRFROMLONG(TRUE);
             if (!(flags & KC_KEYUP)) return MRFROMLONG(FALSE);
             const bool altReleased = (flags & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_ALT && state->altPending;
             state->altPending = false;
@@ -413,9 +504,12 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 case SC_MINIMIZE: Minimize(hwnd); return nullptr;
                 case SC_MAXIMIZE: Maximize(hwnd, *state); return nullptr;
                 case SC_RESTORE: Restore(hwnd, *state); return nullptr;
+                case SC_MOVE:
+                case SC_SIZE: StartKeyboardTracking(hwnd, *state, SHORT1FROMMP(mp1)); return nullptr;
                 default: return WinDefWindowProc(hwnd, msg, mp1, mp2);  // Close, and the help commands
             }
         case WM_BUTTON1DOWN: {
+            EndKeyboardTracking(hwnd, *state, true);
             WinDefWindowProc(hwnd, msg, mp1, mp2);  // activates
             const ULONG style = StyleOf(hwnd);
             state->sizing = 0;

@@ -5,8 +5,11 @@
 //   Text of the panel, as many lines as it takes; a blank line starts a
 //   new paragraph.
 //   :panel 101 Next panel
+//   Choose [[1350|File > Print]] to print.
 //
-// Panel 0, when present, is the library's "using help" panel.
+// "[[number|words]]" in a panel's text is a link: the words show as one
+// piece that choosing opens panel `number`. Text without links reads as
+// before. Panel 0, when present, is the library's "using help" panel.
 #pragma once
 
 #include <map>
@@ -22,6 +25,15 @@ struct HelpPanel {
     std::string text;
 };
 
+// A panel's text in pieces: plain words, or the words of a link.
+struct HelpRun {
+    std::string text;
+    int link = -1;  // the panel it opens; -1 for plain text
+};
+std::vector<HelpRun> ParseHelpRuns(const std::string& text);
+// The text as the reader sees it, links as their words.
+std::string PlainHelpText(const std::string& text);
+
 class HelpLibrary {
 public:
     // Parses library text; nullopt when it holds no panel or a malformed one.
@@ -32,6 +44,10 @@ public:
 
     const HelpPanel* Find(int number) const;
     std::vector<const HelpPanel*> ByTitle() const;
+    std::vector<const HelpPanel*> ByNumber() const;
+    // The panels whose title or text holds every word of `query`, letter
+    // case aside, in number order.
+    std::vector<const HelpPanel*> Search(const std::string& query) const;
 
 private:
     std::map<int, HelpPanel> panels_;

@@ -38,6 +38,20 @@ void ReportError(HelpInstance* instance, ULONG code) {
     if (instance->associated) WinSendMsg(instance->associated, HM_ERROR, MPFROMLONG(code), nullptr);
 }
 
+// The window the user asked for help from: the active one, unless that is
+// the viewer itself; else the frame the instance serves.
+HWND AskingWindow(const HelpInstance& instance) {
+    HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    if (active && active != instance.viewer) return active;
+    return instance.associated;
+}
+
+void ShowPage(HWND hwndInstance, const HelpPage& page) {
+    HelpInstance* instance = InstanceOf(hwndInstance);
+    if (!instance) return;
+    instance->viewer = ShowHelpViewer(instance->viewer, instance->library, page, AskingWindow(*instance));
+}
+
 void ShowPanel(HWND hwndInstance, int number) {
     HelpInstance* instance = InstanceOf(hwndInstance);
     if (!instance) return;
@@ -45,32 +59,14 @@ void ShowPanel(HWND hwndInstance, int number) {
         ReportError(instance, failure);
         return;
     }
-    const HelpPanel* panel = instance->library.Find(number);
-    HelpPanel usingHelp;
-    if (!panel && number == 0) {
-        usingHelp = HelpPanel{0, "Using help",
-                              "Press F1 in any window or dialog for help on it.  Choose an entry of the Help "
-                              "menu for help on help itself, on the keys, or for the index of all panels.  "
-                              "Press Esc to close this window."};
-        panel = &usingHelp;
-    }
-    if (!panel) {
+    if (!HelpPanelToShow(instance->library, number)) {
         ReportError(instance, HMERR_HELPITEM_NOT_FOUND);
         return;
     }
-    instance->viewer = ShowHelpViewer(instance->viewer, instance->title, panel->title, panel->text);
+    ShowPage(hwndInstance, HelpPage{HelpPage::Kind::Panel, number, ""});
 }
 
-void ShowIndex(HWND hwndInstance) {
-    HelpInstance* instance = InstanceOf(hwndInstance);
-    if (!instance) return;
-    std::string text;
-    for (const HelpPanel* panel : instance->library.ByTitle()) {
-        if (panel->title.empty()) continue;
-        text += panel->title + "\n";
-    }
-    instance->viewer = ShowHelpViewer(instance->viewer, instance->title, "Help index", text);
-}
+void ShowIndex(HWND hwndInstance) { ShowPage(hwndInstance, HelpPage{HelpPage::Kind::Index, 0, ""}); }
 
 const HELPTABLEENTRY* EntryFor(HelpInstance* instance, USHORT windowId) {
     auto it = std::find_if(instance->table.begin(), instance->table.end(),

@@ -50,9 +50,13 @@ void PaintTextItem(Painter& painter, const MenuEntry& entry, bool bar, bool high
         painter.Text(rect.xRight - arrow - painter.TextWidth(accelerator), baseline, accelerator, colour);
     }
     if (entry.submenu) {
-        const LONG inset = MenuItemHeight() / 3;
-        painter.Arrow({rect.xRight - arrow + inset, rect.yBottom + inset, rect.xRight - inset, rect.yTop - inset},
-                      ArrowDirection::Right, colour);
+        // A solid triangle, its tip `depth` pixels from its base: large
+        // enough to read, in whole pixels so its edges stay sharp.
+        const LONG depth = std::max<LONG>(MenuItemHeight() / 5, gfx::Scaled(4));
+        const LONG middle = (rect.yBottom + rect.yTop) / 2;
+        const LONG right = rect.xRight - (arrow - depth) / 2;
+        painter.Arrow({right - 3 * depth, middle - 3 * depth / 2, right, middle + 3 * depth / 2}, ArrowDirection::Right,
+                      colour);
     }
 }
 

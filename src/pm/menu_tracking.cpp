@@ -40,6 +40,15 @@ int Step(const MenuState& menu, int from, int direction) {
     return -1;
 }
 
+// Where a pull-down opened from the keyboard starts: its first item that
+// can be chosen, else its first item at all.
+int FirstChoosable(const MenuState& menu) {
+    for (size_t i = 0; i < menu.items.size(); ++i) {
+        if (menu.items[i].CanHighlight() && !menu.items[i].IsDisabled()) return static_cast<int>(i);
+    }
+    return Step(menu, -1, 1);
+}
+
 void Highlight(HWND menu, MenuState& state, int index) {
     if (index >= 0 && !state.items[static_cast<size_t>(index)].CanHighlight()) index = -1;
     if (state.hilite == index) return;
@@ -101,7 +110,7 @@ void OpenItem(HWND menu, int index, bool highlightFirst) {
     HWND pulldown = entry.submenu;
     MenuState* inner = pulldown ? StateOf(pulldown) : nullptr;
     if (!inner || entry.IsDisabled()) return;
-    inner->hilite = highlightFirst ? Step(*inner, -1, 1) : -1;
+    inner->hilite = highlightFirst ? FirstChoosable(*inner) : -1;
     const RECTL rect = entry.rect;
     state->open = index;
     ShowPulldown(menu, *state, rect, pulldown);
@@ -218,8 +227,16 @@ void MenuMouse(HWND menu, ULONG msg, POINTL screen) {
     }
 
     switch (msg) {
-        case WM_BUTTON1DOWN:
         case WM_BUTTON1DBLCLK:
+            // A double click on the system menu's box closes its window.
+            if (hit == bar && index >= 0 && barState->items[static_cast<size_t>(index)].id == SC_SYSMENU) {
+                HWND frame = WinQueryWindow(bar, QW_OWNER);
+                EndMenuMode(bar, true);
+                if (frame) WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+                return;
+            }
+            [[fallthrough]];
+        case WM_BUTTON1DOWN:
             if (!hit) {
                 EndMenuMode(bar, true);  // a press outside every menu leaves it
                 return;

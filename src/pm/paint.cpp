@@ -159,6 +159,15 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, COLOR lColor) {
     return TRUE;
 }
 
+LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, RECTL* prcl, COLOR clrFore, COLOR, ULONG flCmd) {
+    CritSecGate();
+    Painter* painter = PainterFromPS(hps);
+    if (!painter || !prcl || !lpchText) return 0;
+    const std::string_view text(lpchText, cchText < 0 ? std::strlen(lpchText) : static_cast<size_t>(cchText));
+    painter->TextInRect(*prcl, text, flCmd, theme::ColorToRgb(clrFore));
+    return static_cast<LONG>(text.size());
+}
+
 BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfm) {
     CritSecGate();
     if (!pfm || lMetricsLength <= 0 || !PainterFromPS(hps)) return FALSE;

@@ -581,6 +581,10 @@ BOOL WinEndPaint(HPS hps);
 HPS WinGetPS(HWND hwnd);
 BOOL WinReleasePS(HPS hps);
 BOOL WinFillRect(HPS hps, const RECTL* prcl, COLOR lColor);
+// Draws text in the window's font into the rectangle, aligned by its DT_*
+// flags (DT_WORDBREAK wraps it); the background is left as it is. Returns
+// the number of characters given (all are drawn, cut at the rectangle).
+LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, RECTL* prcl, COLOR clrFore, COLOR clrBack, ULONG flCmd);
 BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics);
 
 // ---- Dialogs and resources ----------------------------------------------------------

@@ -94,7 +94,7 @@ SHORT RunLprCommand(HWND window, SHORT mode) {
     // So do the blocks: a close handled meanwhile leaves nothing to copy, and
     // a closed window answers nothing.
     PrintChoices copied{};
-    if (!WinSendMsg(AppState.hwndClient, WM_COPYPRINTCHOICES, MPFROMP(&copied), MPVOID())) return 0;
+    if (!WinSendMsg(AppState.hwndClient, WM_COPYPRINTCHOICES, MPFROMP(&copied), MPVOID())) return LPR_NOTHING_RUN;
     LprChoices choices = {
         .noLprMessages = noLprMessages,
         .unixFormat = unixFormat,
@@ -109,12 +109,12 @@ SHORT RunLprCommand(HWND window, SHORT mode) {
         } else {
             AskRetryOrCancel(window, PLEASE_SPECIFY_THE_FILE, IDL_PRINT_FILE_LIST);
         }
-        return 0;
+        return LPR_NOTHING_RUN;
     }
     if (mode == 0) WinEnableWindow(WinWindowFromID(window, IDB_PRINT), FALSE);
     AppState.PrintBusy = 1;
-    RunCommand(command);  // what lpr or the terminal report is theirs to show
+    const int status = RunCommand(command);  // what lpr or the terminal report is theirs to show
     AppState.PrintBusy = 0;
     if (mode == 0) WinEnableWindow(WinWindowFromID(window, IDB_PRINT), TRUE);
-    return 0;
+    return static_cast<SHORT>(status);
 }

@@ -39,8 +39,14 @@ BOOL IsFileNameMissing(PCSZ fileName);
 // Returns 0, building nothing, when the file name is missing.
 SHORT BuildLprCommand(const LprChoices& choices, CommandLine* command);
 
+// What RunLprCommand returns when it ran no command (no file, or the main
+// window's blocks are gone).
+inline constexpr SHORT LPR_NOTHING_RUN = -2;
+
 // Mode 1: File > Print; a missing file name opens the Select-file dialog.
 // Mode 0: the Select-file dialog's Print button (window is that dialog); a
 // missing file name asks for one, and the button is disabled while lpr runs.
-// Waits until the command has ended. Returns 0.
+// Waits until the command has ended. Returns how it ended: lpr's exit status
+// (0: the server took the job), -1 when it could not be started, or
+// LPR_NOTHING_RUN.
 SHORT RunLprCommand(HWND window, SHORT mode);

@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/menu_items.h"
+#include "app/print_status.h"
 #include "print/lpr_command.h"
 #include "print/query_menu_item.h"
 #include "print/query_request.h"
@@ -118,7 +119,7 @@ void QueryThread() { RunWorker(Kind(PrintWorker::QueryPrinter)); }
 
 MRESULT FPRINTOBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
     return WorkerWindow(hwnd, message, mp1, mp2, AppState.hwndPrintObject, [](HWND self) {
-        RunLprCommand(self, 1);
+        NotePrintOutcome(PrintWorker::FilePrint, RunLprCommand(self, 1));
         // A file dialog opened during the print started with Print disabled.
         if (HWND dialog = AppState.hwndFileDialog) WinEnableWindow(WinWindowFromID(dialog, IDB_PRINT), TRUE);
     });
@@ -126,7 +127,7 @@ MRESULT FPRINTOBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
 
 MRESULT FSELECTDID_PRINTOBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
     return WorkerWindow(hwnd, message, mp1, mp2, AppState.hwndSelectPrintObject,
-                        [](HWND) { RunLprCommand(AppState.hwndFileDialog, 0); });
+                        [](HWND) { NotePrintOutcome(PrintWorker::SelectPrint, RunLprCommand(AppState.hwndFileDialog, 0)); });
 }
 
 MRESULT FQUERYREMOTEPRINTEROBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {

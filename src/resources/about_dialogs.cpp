@@ -6,6 +6,10 @@ namespace {
 
 constexpr ULONG kCentredLine = WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER | DT_WORDBREAK;
 
+// Help starts after the logo, so the logo promises it for later.
+constexpr const char* kAboutHelpLine = "Press F1 in any window or dialog for help.";
+constexpr const char* kLogoHelpLine = "F1 gives help once the main window is open.";
+
 pm::DialogTemplate AboutDialog(USHORT id) {
     pm::DialogTemplate dialog;
     dialog.id = id;
@@ -23,7 +27,7 @@ pm::DialogTemplate AboutDialog(USHORT id) {
          kCentredLine, 8, 58, 224, 18},
         {WC_STATIC, 261, "The tables are kept in a configuration file of Vantrel's own.", kCentredLine, 8, 40,
          224, 16},
-        {WC_STATIC, 262, "Press F1 in any window or dialog for help.", kCentredLine, 8, 26, 224, 12},
+        {WC_STATIC, 262, id == IDD_LOGO ? kLogoHelpLine : kAboutHelpLine, kCentredLine, 8, 26, 224, 12},
         {WC_BUTTON, IDC_ENTER, "Enter", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 95, 6, 50, 14},
     };
     return dialog;

@@ -38,6 +38,10 @@ TEST_F(StartupTest, WithoutTheSettingTheLogoStaysUntilEnterAndIgnoresEsc) {
     EXPECT_EXIT(RunVantrel([] {
                     HWND logo = robot::WaitForWindow(LOGO);
                     USER_EXPECT(logo != 0);
+                    // Help comes after the logo, and the logo says so.
+                    USER_EXPECT(robot::ItemText(logo, 262) ==
+                                "F1 gives help once the main window is open.");
+                    USER_EXPECT(robot::SavePng(logo, std::string(VANTREL_BIN_DIR) + "/../tests/logo.png"));
                     robot::Key(VK_ESC);
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
                     USER_EXPECT(robot::FindWindow(LOGO) == logo);
@@ -83,11 +87,11 @@ TEST_F(StartupTest, WithoutAHelpLibraryTheUserIsToldOnceAndHelpDoesNothing) {
                     robot::AnswerMessageBox(box, MBID_OK);
                     HWND frame = WaitForMainWindow();
                     USER_EXPECT(AppState.hwndHelpInstance == 0);
-                    // No help window appears (the help window is titled "VANTREL").
-                    int shown = CountOf(robot::TitlesShown(), "VANTREL");
+                    // No help window appears (it would carry its panel's title).
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_HELPFORHELP));
                     robot::Key(VK_F1);
-                    USER_EXPECT(CountOf(robot::TitlesShown(), "VANTREL") == shown);
+                    USER_EXPECT(CountOf(robot::TitlesShown(), "Using help") == 0);
+                    USER_EXPECT(CountOf(robot::TitlesShown(), "Vantrel") == 0);
                     USER_EXPECT(robot::MessageBoxes().empty());
                     Exit(frame);
                 }),
@@ -98,13 +102,22 @@ TEST_F(StartupTest, HelpForHelpAndKeysHelpShowTheirPanels) {
     EXPECT_EXIT(RunVantrel([] {
                     HWND frame = WaitForMainWindow();
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_HELPFORHELP));
-                    HWND viewer = robot::WaitForWindow("VANTREL");
+                    // The viewer carries the panel's title.
+                    HWND viewer = robot::WaitForWindow("Using help");
                     USER_EXPECT(viewer != 0);
                     HWND client = WinWindowFromID(viewer, FID_CLIENT);
                     USER_EXPECT(robot::ItemText(client, pm::kHelpPanelTitleId) == "Using help");
                     USER_EXPECT(robot::ClickMenuItem(frame, SC_HELPKEYS));
-                    USER_EXPECT(robot::WaitUntil([&] { return robot::ItemText(client, pm::kHelpPanelTitleId) == "Keys"; }));
+                    USER_EXPECT(robot::WaitForWindow("Keys") == viewer);
                     USER_EXPECT(robot::SavePng(viewer, std::string(VANTREL_BIN_DIR) + "/../tests/help_keys.png"));
+                    USER_EXPECT(robot::ClickMenuItem(frame, SC_HELPINDEX));
+                    USER_EXPECT(robot::WaitForWindow("Help index") == viewer);
+                    USER_EXPECT(robot::SavePng(viewer, std::string(VANTREL_BIN_DIR) + "/../tests/vantrel_help_index.png"));
+                    // F1 in the main window: its panel, with links to the commands it names.
+                    robot::Click(WinWindowFromID(frame, FID_CLIENT));
+                    robot::Key(VK_F1);
+                    USER_EXPECT(robot::WaitForWindow("Vantrel") == viewer);
+                    USER_EXPECT(robot::SavePng(viewer, std::string(VANTREL_BIN_DIR) + "/../tests/vantrel_help_main.png"));
                     Exit(frame);
                 }),
                 ::testing::ExitedWithCode(1), "");
@@ -121,9 +134,8 @@ TEST_F(StartupTest, AHelpManagerOutOfMemoryTurnsHelpOff) {
                     USER_EXPECT(robot::MessageBoxCaption(box) == "Help Error");
                     robot::AnswerMessageBox(box, MBID_OK);
                     USER_EXPECT(robot::WaitUntil([] { return AppState.hwndHelpInstance == 0; }));
-                    int shown = CountOf(robot::TitlesShown(), "VANTREL");
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_HELPFORHELP));
-                    USER_EXPECT(CountOf(robot::TitlesShown(), "VANTREL") == shown);
+                    USER_EXPECT(CountOf(robot::TitlesShown(), "Using help") == 0);
                     Exit(frame);
                 }),
                 ::testing::ExitedWithCode(1), "");

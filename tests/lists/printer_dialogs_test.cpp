@@ -360,17 +360,17 @@ TEST_F(PrinterDialogs, ClosingADialogIsCancelAndHelpShowsItsPanel) {
         robot::Key(VK_TAB);
         // F1 (out of the name field, which takes no accelerators) and the Help button.
         robot::Key(VK_F1);
-        HWND viewer = robot::WaitForWindow("VANTREL");
+        HWND viewer = robot::WaitForHelpViewer();
         USER_EXPECT(viewer != 0);
         auto panel = [&] { return robot::ItemText(WinWindowFromID(viewer, FID_CLIENT), pm::kHelpPanelTitleId); };
         USER_EXPECT(robot::WaitUntil([&] { return panel() == "Add remote printer"; }));
         robot::Key(VK_ESC);
-        USER_EXPECT(robot::WaitForWindowGone("VANTREL"));
+        USER_EXPECT(robot::WaitUntil([] { return robot::HelpViewer() == 0; }));
         Press(dialog, IDD_ADDPRINTER);
-        viewer = robot::WaitForWindow("VANTREL");
+        viewer = robot::WaitForHelpViewer();
         USER_EXPECT(robot::WaitUntil([&] { return panel() == "Add remote printer"; }));
         robot::Key(VK_ESC);
-        USER_EXPECT(robot::WaitForWindowGone("VANTREL"));
+        USER_EXPECT(robot::WaitUntil([] { return robot::HelpViewer() == 0; }));
         USER_EXPECT(robot::FindWindow("Add remote printer") == dialog);
 
         robot::RecordMessages(dialog);

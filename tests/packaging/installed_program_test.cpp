@@ -105,7 +105,8 @@ TEST(InstalledProgram, FromAMovedPrefixFindsItsHelpAndItsLprAndPrintsTheFileItWa
     ASSERT_NE(main, 0ul) << "the main window";
     EXPECT_FALSE(IsShown("VANTREL")) << "no box saying that help is missing";
     ASSERT_TRUE(KeysTo(main, {"F1"}));
-    const unsigned long help = xtest::WindowWithTitle("VANTREL");
+    // The help window carries its panel's title: the main window's panel.
+    const unsigned long help = xtest::WindowWithTitle("Vantrel");
     EXPECT_NE(help, 0ul) << "the help window, from the moved prefix's library";
     if (help) {
         EXPECT_TRUE(xtest::SendCloseRequest(help));

@@ -1,9 +1,11 @@
 // A standard window with a menu, as its user meets it: items chosen with the
 // mouse and the keyboard, check marks and disabled items changed from other
 // threads, the system keys, the system menu and the frame's buttons.
+#include "pm/core.h"
 #include "pm/headless/robot.h"
 #include "pm/pm.h"
 #include "pm/resource.h"
+#include "pm/theme.h"
 #include "pm_test_support.h"
 
 #include <gtest/gtest.h>
@@ -557,6 +559,158 @@ TEST(FrameCreation, MissingMenuFailsTheCreation) {
     pmtest::ProgramThread program([&] { RunProgram(kMainWindowFlags, &created); });
     program.Join();
     EXPECT_EQ(created, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+void MoveOnto(HWND menu, USHORT id) {
+    RECTL r{};
+    ASSERT_TRUE(WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(id, FALSE), MPFROMP(&r)));
+    robot::MoveTo(menu, (r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+}
+
+USHORT Highlighted(HWND menu) {
+    return SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, MPFROM2SHORT(0, FALSE), nullptr));
+}
+
+TEST_F(FrameMenuTest, ThePointerHighlightsItemsAndSlidesAlongTheBar) {
+    ASSERT_TRUE(robot::ClickMenuItem(frame, kFile));
+    HWND file = SubmenuOf(bar, kFile), options = SubmenuOf(bar, kOptions), printer = SubmenuOf(bar, kPrinter);
+    ASSERT_TRUE(robot::IsVisible(file));
+
+    MoveOnto(file, kOpen);
+    EXPECT_EQ(Highlighted(file), kOpen) << "the item under the pointer";
+    MoveOnto(bar, kOptions);
+    EXPECT_FALSE(robot::IsVisible(file));
+    EXPECT_TRUE(robot::IsVisible(options)) << "sliding along the bar switches pull-downs";
+    MoveOnto(options, kPrinter);
+    EXPECT_TRUE(robot::IsVisible(printer)) << "resting on a cascade opens it";
+    EXPECT_TRUE(robot::SavePng(options, VANTREL_BIN_DIR "/../tests/menu_hover.png"));
+    MoveOnto(printer, kAddPrinter);
+    EXPECT_EQ(Highlighted(printer), kAddPrinter);
+    Press(VK_NEWLINE);
+    EXPECT_EQ(clientLog.Commands(), std::vector<USHORT>{kAddPrinter});
+    EXPECT_FALSE(AnyPulldownShown());
+}
+
+}  // namespace
+
+namespace {
+
+// The system menu's items from top to bottom, with whether each is enabled.
+std::vector<std::pair<USHORT, bool>> SystemItems(HWND frame) {
+    HWND box = WinWindowFromID(frame, FID_SYSMENU);
+    HWND pulldown = SubmenuOf(box, SC_SYSMENU);
+    std::vector<std::pair<USHORT, bool>> items;
+    const auto count = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(pulldown, MM_QUERYITEMCOUNT, nullptr, nullptr)));
+    for (SHORT i = 0; i < count; ++i) {
+        const USHORT id = SHORT1FROMMR(WinSendMsg(pulldown, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), nullptr));
+        if (id == 0) continue;  // the separator
+        const USHORT attributes =
+            SHORT1FROMMR(WinSendMsg(pulldown, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_DISABLED)));
+        items.emplace_back(id, !(attributes & MIA_DISABLED));
+    }
+    return items;
+}
+
+TEST_F(FrameMenuTest, TheSystemMenuOffersWhatTheWindowCanDoNow) {
+    using Items = std::vector<std::pair<USHORT, bool>>;
+    EXPECT_EQ(SystemItems(frame), (Items{{SC_RESTORE, false},
+                                         {SC_MOVE, true},
+                                         {SC_SIZE, true},
+                                         {SC_MINIMIZE, true},
+                                         {SC_MAXIMIZE, true},
+                                         {SC_CLOSE, true}}));
+    Press(VK_SPACE, KC_ALT);
+    HWND box = WinWindowFromID(frame, FID_SYSMENU);
+    EXPECT_EQ(Highlighted(SubmenuOf(box, SC_SYSMENU)), SC_MOVE) << "the first item that can be chosen";
+    robot::Chord('x', 0);
+    EXPECT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MAXIMIZED);
+    EXPECT_EQ(SystemItems(frame), (Items{{SC_RESTORE, true},
+                                         {SC_MOVE, false},
+                                         {SC_SIZE, false},
+                                         {SC_MINIMIZE, true},
+                                         {SC_MAXIMIZE, false},
+                                         {SC_CLOSE, true}}));
+    Press(VK_SPACE, KC_ALT);
+    EXPECT_EQ(Highlighted(SubmenuOf(box, SC_SYSMENU)), SC_RESTORE);
+    Press(VK_NEWLINE);
+    EXPECT_FALSE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MAXIMIZED);
+}
+
+TEST_F(FrameMenuTest, MoveAndSizeByTheKeyboard) {
+    const LONG step = 8;  // pixels at the test's display scale
+    SWP start{};
+    WinQueryWindowPos(frame, &start);
+    auto position = [&] {
+        SWP swp{};
+        WinQueryWindowPos(frame, &swp);
+        return std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy};
+    };
+
+    Press(VK_SPACE, KC_ALT);
+    robot::Chord('m', 0);
+    for (USHORT vk : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN}) Press(vk);
+    EXPECT_EQ(position(), (std::vector<LONG>{start.x + 3 * step, start.y - step, start.cx, start.cy}));
+    Press(VK_NEWLINE);
+    EXPECT_EQ(robot::Focus(), client) << "Enter keeps the place and gives the focus back";
+    robot::Chord('n', KC_CTRL);  // an ordinary key again reaches the client
+    EXPECT_EQ(position(), (std::vector<LONG>{start.x + 3 * step, start.y - step, start.cx, start.cy}));
+
+    Press(VK_SPACE, KC_ALT);
+    robot::Chord('s', 0);
+    for (USHORT vk : {VK_LEFT, VK_LEFT, VK_UP}) Press(vk);
+    EXPECT_EQ(position(), (std::vector<LONG>{start.x + step, start.y - step, start.cx + 2 * step, start.cy + step}))
+        << "the left and the top edge moved";
+    Press(VK_ESC);
+    EXPECT_EQ(position(), (std::vector<LONG>{start.x + 3 * step, start.y - step, start.cx, start.cy}))
+        << "Esc undoes the sizing";
+    EXPECT_EQ(robot::Focus(), client);
+    EXPECT_TRUE(clientLog.Commands().empty());
+}
+
+TEST_F(FrameMenuTest, ADoubleClickOnTheSystemMenuBoxCloses) {
+    robot::DoubleClick(WinWindowFromID(frame, FID_SYSMENU));
+    EXPECT_EQ(clientLog.Of(WM_CLOSE).size(), 1u);
+    EXPECT_FALSE(AnyPulldownShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameMenuTest, ACascadeShowsAnArrowThatCanBeRead) {
+    ASSERT_TRUE(robot::ClickMenuItem(frame, kOptions));
+    HWND options = SubmenuOf(bar, kOptions);
+    robot::WaitIdle();
+    RECTL item{}, whole{};
+    ASSERT_TRUE(WinSendMsg(options, MM_QUERYITEMRECT, MPFROM2SHORT(kPrinter, FALSE), MPFROMP(&item)));
+    WinQueryWindowRect(options, &whole);
+    pm::gfx::Surface picture;
+    {
+        std::shared_ptr<pm::Framebuffer> framebuffer;
+        {
+            pm::LayerLock lock(pm::LayerMutex());
+            framebuffer = pm::FindWindowLocked(options)->surface;
+        }
+        std::lock_guard lock(framebuffer->mutex);
+        picture = framebuffer->surface;
+    }
+    // The arrow is drawn in the item's text colour, right of its label.
+    int arrowPixels = 0, tallest = 0;
+    for (LONG x = item.xRight - (item.yTop - item.yBottom); x < item.xRight; ++x) {
+        int column = 0;
+        for (LONG y = item.yBottom; y < item.yTop; ++y) {
+            const pm::gfx::Rgb c = picture.PixelRgb(x, whole.yTop - 1 - y);
+            if (c == pm::theme::kWindowText || c == pm::theme::kSelectionText) ++column;
+        }
+        arrowPixels += column;
+        tallest = std::max(tallest, column);
+    }
+    EXPECT_GE(tallest, 7) << "the arrow's base";
+    EXPECT_GE(arrowPixels, 16);
 }
 
 }  // namespace

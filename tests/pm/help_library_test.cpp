@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,41 @@ TEST(HelpLibrary, FoundAlongTheHelpPath) {
     EXPECT_EQ(library->Find(1)->title, "One");
     EXPECT_FALSE(pm::HelpLibrary::Load("MISSING.HLP"));
     EXPECT_FALSE(pm::HelpLibrary::Load("../TEST.HLP")) << "a name, not a path";
+}
+
+struct RunsCase {
+    const char* text;
+    std::vector<std::pair<std::string, int>> runs;  // words and the panel they link to, -1 for none
+};
+
+TEST(HelpLibrary, LinksAreReadFromTheTextAndAnythingElseStaysText) {
+    const RunsCase cases[] = {
+        {"no links at all", {{"no links at all", -1}}},
+        {"Choose [[1350|File > Print]].", {{"Choose ", -1}, {"File > Print", 1350}, {".", -1}}},
+        {"[[2|a]][[3|b]]", {{"a", 2}, {"b", 3}}},
+        {"[[x|not a number]] and [[12|]] and [[7 unclosed", {{"[[x|not a number]] and [[12|]] and [[7 unclosed", -1}}},
+        {"[[123456|too large]]", {{"[[123456|too large]]", -1}}},
+    };
+    for (const RunsCase& c : cases) {
+        std::vector<std::pair<std::string, int>> runs;
+        for (const pm::HelpRun& run : pm::ParseHelpRuns(c.text)) runs.emplace_back(run.text, run.link);
+        EXPECT_EQ(runs, c.runs) << c.text;
+    }
+    EXPECT_EQ(pm::PlainHelpText("Choose [[1350|File > Print]]."), "Choose File > Print.");
+}
+
+TEST(HelpLibrary, SearchFindsEveryWordInTitleOrTextWhateverTheCase) {
+    auto library = pm::HelpLibrary::Parse(":panel 1 Printers\nAdd a [[2|server]] first.\n:panel 2 Servers\nHosts.\n");
+    ASSERT_TRUE(library);
+    auto numbers = [&](const std::string& query) {
+        std::vector<int> found;
+        for (const pm::HelpPanel* panel : library->Search(query)) found.push_back(panel->number);
+        return found;
+    };
+    EXPECT_EQ(numbers("SERVER"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(numbers("server first"), std::vector<int>{1});
+    EXPECT_EQ(numbers("hosts printers"), std::vector<int>{});
+    EXPECT_EQ(numbers("   "), std::vector<int>{});
 }
 
 }  // namespace

@@ -84,10 +84,14 @@ void RunFrame() {
     WinDestroyWindow(frame);
 }
 
+HWND Viewer() { return robot::HelpViewer(); }
+
+// The panel shown, by the viewer's title, which is the panel's.
 std::string PanelShown() {
-    HWND viewer = robot::FindWindow("Test Help");
+    HWND viewer = Viewer();
     if (!viewer) return "";
-    return robot::ItemText(WinWindowFromID(viewer, FID_CLIENT), pm::kHelpPanelTitleId);
+    const std::string heading = robot::ItemText(WinWindowFromID(viewer, FID_CLIENT), pm::kHelpPanelTitleId);
+    return robot::Text(viewer) == heading ? heading : "";
 }
 
 bool WaitForPanel(const std::string& title) {
@@ -135,7 +139,7 @@ TEST_F(HelpTest, AMissingPanelIsReportedToTheApplication) {
     ASSERT_NE(frame, 0u);
     WinSendMsg(helpInstance, HM_DISPLAY_HELP, MPFROMSHORT(404), nullptr);
     EXPECT_TRUE(robot::WaitUntil([] { return lastHelpError != 0; }));
-    EXPECT_EQ(robot::FindWindow("Test Help"), 0u);
+    EXPECT_EQ(Viewer(), 0u);
     WinPostMsg(frame, WM_CLOSE, nullptr, nullptr);
 }
 

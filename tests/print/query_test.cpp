@@ -150,11 +150,11 @@ TEST_F(QueryTest, TheAnswerIsListedInTheServersOrderAndContinueClosesIt) {
                     USER_EXPECT(server.jobs()[0].command == '\x04' && server.jobs()[0].queue == "PRN1");
                     // F1 in the dialog shows its own panel.
                     robot::Key(VK_F1);
-                    HWND viewer = robot::WaitForWindow("VANTREL");
+                    HWND viewer = robot::WaitForHelpViewer();
                     USER_EXPECT(viewer != 0);
                     USER_EXPECT(robot::ItemText(WinWindowFromID(viewer, FID_CLIENT), pm::kHelpPanelTitleId) == QUERY_TITLE);
                     robot::Key(VK_ESC);
-                    USER_EXPECT(robot::WaitForWindowGone("VANTREL"));
+                    USER_EXPECT(robot::WaitUntil([] { return robot::HelpViewer() == 0; }));
                     Continue(dialog);
                     USER_EXPECT(QueryEnabled(frame));
                     Exit(frame);

@@ -119,7 +119,7 @@ TEST_F(RunLpr, FilePrintRunsLprWithThePathAsOneArgumentAndNothingElse) {
 // its blocks) finds nothing to print and runs nothing.
 TEST_F(RunLpr, AfterTheMainWindowHasClosedNothingRuns) {
     AppState.hwndClient = 0;
-    EXPECT_EQ(RunLprCommand(0, 1), 0);
+    EXPECT_EQ(RunLprCommand(0, 1), LPR_NOTHING_RUN);
     EXPECT_FALSE(std::filesystem::exists(record));
     EXPECT_EQ(AppState.PrintBusy, 0);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -29,6 +30,26 @@ TEST(Resources, EveryHelpPanelNamedByTheTablesIsInTheLibrary) {
         EXPECT_NE(library->Find(item.idPanel), nullptr) << "panel " << item.idPanel;
     }
     EXPECT_NE(library->Find(IDH_KEYS), nullptr);
+}
+
+// Each title once in the index, and every link leads to a panel.
+TEST(Resources, HelpPanelsHaveTitlesOfTheirOwnAndLinksThatLead) {
+    std::ifstream file(std::string(VANTREL_BIN_DIR) + "/VANTREL.HLP");
+    std::stringstream text;
+    text << file.rdbuf();
+    auto library = pm::HelpLibrary::Parse(text.str());
+    ASSERT_TRUE(library);
+    std::set<std::string> titles;
+    int links = 0;
+    for (const pm::HelpPanel* panel : library->ByNumber()) {
+        EXPECT_TRUE(titles.insert(panel->title).second) << "title \"" << panel->title << "\" twice";
+        for (const pm::HelpRun& run : pm::ParseHelpRuns(panel->text)) {
+            if (run.link < 0) continue;
+            ++links;
+            EXPECT_TRUE(run.link == 0 || library->Find(run.link)) << "panel " << panel->number << " links to " << run.link;
+        }
+    }
+    EXPECT_GT(links, 30);
 }
 
 TEST(Resources, StringTableHoldsSixteenStringsOfWhichFourHaveText) {

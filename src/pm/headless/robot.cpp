@@ -4,6 +4,7 @@
 #include "pm/core.h"
 #include "pm/driver.h"
 #include "pm/gfx_png.h"
+#include "pm/help_viewer.h"
 #include "pm/testing_hooks.h"
 
 #include <chrono>
@@ -140,6 +141,23 @@ HWND FindWindow(const std::string& title) {
     return 0;
 }
 
+HWND HelpViewer() {
+    for (HWND hwnd : TopLevelWindows()) {
+        HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+        LayerLock lock(LayerMutex());
+        Window* w = FindWindowLocked(client);
+        if (w && w->className == kHelpViewerClass) return hwnd;
+    }
+    return 0;
+}
+
+HWND WaitForHelpViewer(int timeoutMs) {
+    HWND found = 0;
+    WaitUntil([&] { return (found = HelpViewer()) != 0; }, timeoutMs);
+    if (found) WaitIdle(timeoutMs);
+    return found;
+}
+
 HWND WaitForWindow(const std::string& title, int timeoutMs) {
     HWND found = 0;
     WaitUntil([&] { return (found = FindWindow(title)) != 0; }, timeoutMs);
@@ -214,6 +232,11 @@ void Drag(HWND hwnd, LONG x1, LONG y1, LONG x2, LONG y2) {
     Mouse(InputEvent::Kind::MouseMove, middle);
     Mouse(InputEvent::Kind::MouseMove, to);
     Mouse(InputEvent::Kind::ButtonUp, to);
+    WaitIdle();
+}
+
+void MoveTo(HWND hwnd, LONG x, LONG y) {
+    Mouse(InputEvent::Kind::MouseMove, ScreenPoint(hwnd, x, y));
     WaitIdle();
 }
 

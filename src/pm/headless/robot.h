@@ -33,6 +33,9 @@ bool WaitForWindowGone(const std::string& title, int timeoutMs = kDefaultTimeout
 std::vector<std::string> TitlesShown();
 // The shown top-level window with this title, or 0.
 HWND FindWindow(const std::string& title);
+// The help viewer while it is shown (titled as its panel), or 0.
+HWND HelpViewer();
+HWND WaitForHelpViewer(int timeoutMs = kDefaultTimeoutMs);
 
 // Keyboard. Type sends each byte of the UTF-8 text as a typed character (the
 // blank as the space bar); Key sends one virtual key with KC_SHIFT, KC_CTRL or
@@ -48,6 +51,8 @@ void ClickAt(HWND hwnd, LONG x, LONG y);
 void DoubleClick(HWND hwnd);
 void DoubleClickAt(HWND hwnd, LONG x, LONG y);
 void Drag(HWND hwnd, LONG x1, LONG y1, LONG x2, LONG y2);
+// The pointer moves to the point with no button held (an open menu follows it).
+void MoveTo(HWND hwnd, LONG x, LONG y);
 void Wheel(HWND hwnd, SHORT steps);
 // Drops a file from the desktop onto a top-level window.
 void DropFile(HWND window, const std::string& path);

@@ -77,16 +77,45 @@ bool KeyOwnEvent(const SDL_Keysym& key, InputEvent& event) {
     return false;
 }
 
+bool IsModifier(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
-std::vector<InputEvent> KeyTranslator::Press(const SDL_Keysym& key) {
+bool KeyTranslator::Settling(const SDL_KeyboardEvent& event) {
+    constexpr Uint32 kSettlingMs = 50;
+    if (settling_ && IsModifier(event.keysym.sym) && event.timestamp - arrivedAt_ <= kSettlingMs &&
+        settled_.emplace(event.keysym.sym, event.state).second) {
+        return true;
+    }
+    settling_ = false;
+    return false;
+}
+
+std::vector<InputEvent> KeyTranslator::Press(const SDL_KeyboardEvent& keyEvent) {
+    if (Settling(keyEvent)) return {};
+    const SDL_Keysym& key = keyEvent.keysym;
     InputEvent event;
     textTaken_ = KeyOwnEvent(key, event);
     if (!textTaken_) return {};
     return {event};
 }
 
-std::vector<InputEvent> KeyTranslator::Release(const SDL_Keysym& key) {
+std::vector<InputEvent> KeyTranslator::Release(const SDL_KeyboardEvent& keyEvent) {
+    if (Settling(keyEvent)) return {};
+    const SDL_Keysym& key = keyEvent.keysym;
     InputEvent event;
     if (!KeyOwnEvent(key, event)) {
         // A key that typed text: the release names no character.

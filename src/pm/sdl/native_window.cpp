@@ -4,6 +4,7 @@
 #include "pm/sdl/native_window.h"
 
 #include "pm/sdl/x11_properties.h"
+#include "pm/theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,7 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const std::string& title, con
         SDL_SetWindowSize(native->window_, AtLeastOne(rect.cx / ratio), AtLeastOne(rect.cy / ratio));
     }
     if (role == WindowRole::Dialog) MarkAsDialog(native->window_, owner);
+    SetGrowthColour(native->window_, theme::kDialogFace);
     return native;
 }
 
@@ -52,6 +54,7 @@ void NativeWindow::Show() {
     presenter_->BeforeMapping();
     SDL_ShowWindow(window_);
     presenter_->AfterMapping();
+    SetGrowthColour(window_, theme::kDialogFace);  // the first frame's background is gone
     shown_ = true;
     Redraw();
 }

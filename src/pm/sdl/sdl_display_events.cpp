@@ -10,8 +10,15 @@ namespace pm::sdl {
 
 void SdlDisplay::Handle(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_KEYDOWN: Deliver(keys_.Press(event.key.keysym)); break;
-        case SDL_KEYUP: Deliver(keys_.Release(event.key.keysym)); break;
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL: keys_.OtherInput(); break;
+        default: break;
+    }
+    switch (event.type) {
+        case SDL_KEYDOWN: Deliver(keys_.Press(event.key)); break;
+        case SDL_KEYUP: Deliver(keys_.Release(event.key)); break;
         case SDL_TEXTINPUT: Deliver(keys_.Text(event.text.text)); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: HandleButton(event.button); break;
@@ -33,6 +40,7 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_EXPOSED:
             if (!native->Redraw()) ShowPicture(hwnd, true);
             break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: keys_.KeyboardArrived(event.timestamp); break;
         case SDL_WINDOWEVENT_CLOSE: AskToClose(hwnd); break;
         case SDL_WINDOWEVENT_RESTORED:
             // The user brought an iconified frame back.
@@ -118,9 +126,22 @@ void SdlDisplay::HandleButton(const SDL_MouseButtonEvent& event) {
 }
 
 void SdlDisplay::HandleMotion(const SDL_MouseMotionEvent& event) {
-    // Only drags matter (selecting text, moving a frame by its title bar).
-    if (!(event.state & SDL_BUTTON_LMASK) || event.which == SDL_TOUCH_MOUSEID || !dragWindow_) return;
-    FollowDrag();
+    if (event.which == SDL_TOUCH_MOUSEID) return;
+    if (dragWindow_) {
+        if (event.state & SDL_BUTTON_LMASK) FollowDrag();
+        return;
+    }
+    // The pointer passing over a window: an open menu highlights what it rests on.
+    const HWND hwnd = HwndOf(event.windowID);
+    NativeWindow* native = Find(hwnd);
+    if (!native) return;
+    const POINTL p = native->ScreenPoint(event.x, event.y, screenHeight_);
+    InputEvent input;
+    input.kind = InputEvent::Kind::MouseMove;
+    input.x = p.x;
+    input.y = p.y;
+    input.target = hwnd;
+    Deliver({input});
 }
 
 // A drag reports the pointer's own screen position, not the one in the

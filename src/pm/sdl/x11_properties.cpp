@@ -75,4 +75,24 @@ void RingBell(SDL_Window* anyWindow) {
     XFlush(x.display);
 }
 
+void SetGrowthColour(SDL_Window* window, unsigned long rgb) {
+    X11Window x = X11Of(window);
+    if (!x.display) return;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(x.display, x.window, &attributes) || !attributes.visual) return;
+    // The colour as a pixel of the window's own true-colour visual.
+    auto channel = [](unsigned long value, unsigned long mask) {
+        if (!mask) return 0UL;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        const unsigned long top = mask >> shift;
+        return ((value * top + 127) / 255) << shift;
+    };
+    const Visual* visual = attributes.visual;
+    const unsigned long pixel = channel((rgb >> 16) & 0xFF, visual->red_mask) |
+                                channel((rgb >> 8) & 0xFF, visual->green_mask) | channel(rgb & 0xFF, visual->blue_mask);
+    XSetWindowBackground(x.display, x.window, pixel);
+    XFlush(x.display);
+}
+
 }  // namespace pm::sdl

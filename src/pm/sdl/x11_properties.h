@@ -32,6 +32,10 @@ bool WindowManagerRuns();
 // its owner.
 void MarkAsDialog(SDL_Window* window, SDL_Window* owner);
 
+// Where the window grows, the X server fills the new part with this colour
+// (0xRRGGBB) until the picture arrives, instead of leaving it black.
+void SetGrowthColour(SDL_Window* window, unsigned long rgb);
+
 // Rings the display's bell.
 void RingBell(SDL_Window* anyWindow);
 

@@ -1,0 +1,19 @@
+// What the main window's client area shows: the printer, the server, the
+// file and the options that a print will use, and how the last print of
+// each kind ended.
+#pragma once
+
+#include "print/print_workers.h"
+
+inline constexpr int STATUS_LINES = 6;
+inline constexpr int STATUS_LINE_LENGTH = 240;  // "File: " and the longest path
+
+// A print of this kind has ended with what RunLprCommand returned; the
+// client is repainted. Called on the worker's thread.
+void NotePrintOutcome(PrintWorker kind, SHORT result);
+
+// The lines the client shows, from the blocks and menu as they are now.
+void ComposePrintStatus(CHAR (&lines)[STATUS_LINES][STATUS_LINE_LENGTH + 1]);
+
+// WM_PAINT of the client: the background and the lines.
+void PaintPrintStatus(HWND hwnd);
