@@ -1,6 +1,7 @@
 // The command processor: starts a program with its arguments as they are,
 // never through a shell, and waits for it to end.
 #include "kernel/dos.h"
+#include "kernel/command_internal.h"
 #include "kernel/program_files.h"
 
 #include <signal.h>
@@ -62,9 +63,15 @@ std::optional<std::string> SessionTerminal()
     return std::nullopt;
 }
 
-// Starts argv[0], looked up on PATH when it names no directory. Returns 0 and
-// the process id, or the error that kept it from starting.
-int Spawn(const std::vector<std::string>& argv, bool outputToStderr, pid_t& pid)
+int RunDirectly(const std::vector<std::string>& argv, bool outputToStderr)
+{
+    pid_t pid = 0;
+    return SpawnProgram(argv, outputToStderr, pid) == 0 ? WaitForExit(pid) : -1;
+}
+
+}  // namespace
+
+int SpawnProgram(const std::vector<std::string>& argv, bool outputToStderr, pid_t& pid)
 {
     std::vector<char*> arguments;
     for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -81,7 +88,6 @@ int Spawn(const std::vector<std::string>& argv, bool outputToStderr, pid_t& pid)
     return posix_spawnp(&pid, arguments.front(), actions.get(), attributes.get(), arguments.data(), environ);
 }
 
-// The exit code, 128 + the signal's number for a program killed by a signal.
 int WaitForExit(pid_t pid)
 {
     int status = 0;
@@ -93,14 +99,6 @@ int WaitForExit(pid_t pid)
     return -1;
 }
 
-int RunDirectly(const std::vector<std::string>& argv, bool outputToStderr)
-{
-    pid_t pid = 0;
-    return Spawn(argv, outputToStderr, pid) == 0 ? WaitForExit(pid) : -1;
-}
-
-}  // namespace
-
 int RunCommand(const CommandLine& command)
 {
     CritSecGate();
@@ -109,14 +107,11 @@ int RunCommand(const CommandLine& command)
     argv.front() = ProgramToStart(argv.front());
     if (!command.ownSession) return RunDirectly(argv, false);
 
-    // The terminal runs the command in the foreground, so waiting for the
-    // terminal is waiting for the command. A terminal that cannot be started
-    // leaves the command to run directly.
+    // The terminal gets a job file of ours, never the command's words; one
+    // that cannot take it leaves the command to run directly.
     if (const std::optional<std::string> terminal = SessionTerminal()) {
-        std::vector<std::string> inTerminal{*terminal, "-e"};
-        inTerminal.insert(inTerminal.end(), argv.begin(), argv.end());
-        pid_t pid = 0;
-        if (Spawn(inTerminal, false, pid) == 0) return WaitForExit(pid);
+        int status = -1;
+        if (RunInTerminal(*terminal, argv, status)) return status;
     }
     return RunDirectly(argv, true);
 }

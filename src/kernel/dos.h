@@ -188,8 +188,11 @@ struct CommandLine {
 // Starts argv[0] without a shell (looked up on PATH; "lpr" is first looked for
 // beside the running program) and waits for it. Returns its exit code, 128 +
 // the signal for a program killed by one, or -1 when it could not be started.
-// A command of its own session runs in the terminal that VANTREL_TERMINAL names
-// ("terminal -e argv..."), else with a display in x-terminal-emulator; with
-// VANTREL_TERMINAL set and empty, with no display, or when the terminal cannot
-// be started, it runs directly with its output on our standard error.
+// A command of its own session runs in the terminal that VANTREL_TERMINAL names,
+// else with a display in x-terminal-emulator, as "terminal -e JOBFILE": a job
+// file of ours holds the arguments, so the terminal never sees them, and the
+// result is the command's exit code, not the terminal's. With VANTREL_TERMINAL
+// set and empty, with no display, or when the terminal cannot be started or
+// ends without running the job, it runs directly with its output on our
+// standard error.
 int RunCommand(const CommandLine& command);

@@ -1,27 +1,30 @@
-// Connecting to an LPD server and moving bytes with deadlines. The socket is
+// Moving bytes to and from an LPD server with deadlines. The socket is
 // non-blocking; every wait is a poll() bounded by the step's deadline.
 #include "lpd/connection.h"
 
-#include <netdb.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 namespace lpd {
 namespace {
 
-constexpr int kFirstReservedPort = 721;
-constexpr int kLastReservedPort = 731;
+// How often a wait looks whether the server has taken more bytes. A socket
+// reports itself writable only once much of its buffer is free, which a slow
+// reader can take longer than the stall time to free.
+constexpr std::chrono::milliseconds kProgressCheck{100};
 
 std::string Seconds(std::chrono::seconds s) { return std::to_string(s.count()) + " s"; }
-
-struct AddrInfoDeleter {
-  void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
 
 // Waits until fd is ready for `events`; false when the deadline passed.
 bool WaitFor(int fd, short events, const Deadline& deadline) {
@@ -34,119 +37,117 @@ bool WaitFor(int fd, short events, const Deadline& deadline) {
   }
 }
 
-// Connects fd, returning 0 or the errno of the failure (ETIMEDOUT at the deadline).
-int ConnectBefore(int fd, const sockaddr* address, socklen_t length, const Deadline& deadline) {
-  if (connect(fd, address, length) == 0) return 0;
-  if (errno != EINPROGRESS && errno != EINTR) return errno;
-  if (!WaitFor(fd, POLLOUT, deadline)) return ETIMEDOUT;
-  int error = 0;
-  socklen_t size = sizeof error;
-  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return errno;
-  return error;
-}
-
-UniqueFd NewSocket(int family) {
-  return UniqueFd(socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-}
-
-bool BindPort(int fd, const addrinfo& address, int port) {
-  sockaddr_storage local{};
-  socklen_t length = 0;
-  if (address.ai_family == AF_INET6) {
-    auto* in6 = reinterpret_cast<sockaddr_in6*>(&local);
-    in6->sin6_family = AF_INET6;
-    in6->sin6_port = htons(static_cast<uint16_t>(port));
-    in6->sin6_addr = in6addr_any;
-    length = sizeof *in6;
-  } else {
-    auto* in4 = reinterpret_cast<sockaddr_in*>(&local);
-    in4->sin_family = AF_INET;
-    in4->sin_port = htons(static_cast<uint16_t>(port));
-    in4->sin_addr.s_addr = htonl(INADDR_ANY);
-    length = sizeof *in4;
+// sendfile() has no MSG_NOSIGNAL: while it runs, SIGPIPE is held back for the
+// calling thread, and one that a closed connection raised is taken away, so
+// the error comes back as EPIPE instead of ending the process.
+class SigpipeHeldBack {
+ public:
+  SigpipeHeldBack() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
   }
-  return bind(fd, reinterpret_cast<sockaddr*>(&local), length) == 0;
-}
-
-// Connects to one address, first from the reserved ports while the process may
-// bind them. A port still held by an earlier connection (TIME_WAIT keeps them
-// for minutes) is skipped; when all are taken an ordinary port is used.
-int ConnectToAddress(const addrinfo& address, const Deadline& deadline, bool& may_reserve,
-                     UniqueFd& out) {
-  for (int port = kFirstReservedPort; may_reserve && port <= kLastReservedPort; ++port) {
-    UniqueFd fd = NewSocket(address.ai_family);
-    if (!fd.valid()) return errno;
-    if (!BindPort(fd.get(), address, port)) {
-      if (errno == EACCES || errno == EPERM) may_reserve = false;
-      if (errno == EADDRINUSE) continue;
-      break;
+  ~SigpipeHeldBack() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
+      timespec now{};
+      sigtimedwait(&pipe_, nullptr, &now);
     }
-    int error = ConnectBefore(fd.get(), address.ai_addr, address.ai_addrlen, deadline);
-    if (error == EADDRINUSE || error == EADDRNOTAVAIL) continue;
-    if (error == 0) out = std::move(fd);
-    return error;
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
   }
-  UniqueFd fd = NewSocket(address.ai_family);
-  if (!fd.valid()) return errno;
-  int error = ConnectBefore(fd.get(), address.ai_addr, address.ai_addrlen, deadline);
-  if (error == 0) out = std::move(fd);
-  return error;
-}
+  SigpipeHeldBack(const SigpipeHeldBack&) = delete;
+  SigpipeHeldBack& operator=(const SigpipeHeldBack&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t previous_{};
+  bool was_pending_ = false;
+};
 
 }  // namespace
 
-Result Connection::Open(const ServerAddress& server, std::chrono::seconds timeout, Connection& out) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  // The resolver bounds its own waits (its timeout and attempts in resolv.conf).
-  int status = getaddrinfo(server.host.c_str(), server.port.c_str(), &hints, &found);
-  if (status != 0) {
-    std::string reason = status == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(status);
-    return Result::Fail(Error::UnknownHost, "unknown host '" + server.host + "' (" + reason + ")");
-  }
-  std::unique_ptr<addrinfo, AddrInfoDeleter> list(found);
+std::uint64_t Connection::Taken() const {
+  int unacknowledged = 0;  // sent or not, not yet acknowledged by the server's side
+  if (ioctl(fd_.get(), SIOCOUTQ, &unacknowledged) != 0 || unacknowledged < 0) return taken_;
+  return written_ - std::min<std::uint64_t>(written_, static_cast<std::uint64_t>(unacknowledged));
+}
 
-  Deadline deadline(timeout);
-  bool may_reserve = true;
-  bool all_refused = true;
-  int last_error = 0;
-  for (const addrinfo* address = list.get(); address != nullptr; address = address->ai_next) {
-    int error = ConnectToAddress(*address, deadline, may_reserve, out.fd_);
-    if (error == 0) return Result::Ok();
-    last_error = error;
-    if (error != ECONNREFUSED) all_refused = false;
-    if (deadline.Passed()) break;
+Result Connection::WaitWhileTaking(short events, std::chrono::seconds stall, std::string_view what) {
+  for (;;) {
+    if (events == POLLIN && taken_ >= written_) return Result::Ok();
+    auto left = last_progress_ + stall - Clock::now();
+    if (left <= Clock::duration::zero())
+      return Result::Fail(Error::TimedOut, "the server stopped taking " + std::string(what) + " (nothing for " +
+                                               Seconds(stall) + ")");
+    auto slice = std::min<Clock::duration>(left, kProgressCheck);
+    pollfd p{fd_.get(), events, 0};
+    int ready = poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return Result::Ok();  // the next call reports any error
+    if (std::uint64_t taken = Taken(); taken > taken_) {
+      taken_ = taken;
+      last_progress_ = Clock::now();
+    }
   }
-  if (last_error == ETIMEDOUT || deadline.Passed())
-    return Result::Fail(Error::TimedOut, "no connection within " + Seconds(deadline.length()));
-  if (all_refused)
-    return Result::Fail(Error::ConnectionRefused, "connection refused");
-  return Result::Fail(Error::ConnectFailed, std::string("cannot connect: ") + std::strerror(last_error));
 }
 
 Result Connection::Send(std::string_view bytes, std::chrono::seconds stall, std::string_view what) {
-  Deadline progress(stall);
+  if (taken_ == written_) last_progress_ = Clock::now();  // the server has all before: a new wait starts
   while (!bytes.empty()) {
     ssize_t sent = send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent > 0) {
       bytes.remove_prefix(static_cast<size_t>(sent));
-      progress = Deadline(stall);
+      written_ += static_cast<std::uint64_t>(sent);
       continue;
     }
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (!WaitFor(fd_.get(), POLLOUT, progress))
-        return Result::Fail(Error::TimedOut, "the server stopped taking " + std::string(what) + " (nothing for " +
-                                                 Seconds(stall) + ")");
+      Result waited = WaitWhileTaking(POLLOUT, stall, what);
+      if (!waited.ok()) return waited;
       continue;
     }
     return Result::Fail(Error::ConnectionLost, "connection lost while sending " + std::string(what) +
                                                    " (" + std::strerror(errno) + ")");
   }
   return Result::Ok();
+}
+
+Result Connection::SendFile(int file, std::uint64_t count, std::chrono::seconds stall, std::string_view what,
+                            std::uint64_t& sent) {
+  if (taken_ == written_) last_progress_ = Clock::now();
+  SigpipeHeldBack held_back;
+  off_t offset = 0;
+  sent = 0;
+  while (sent < count) {
+    std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(count - sent, 1u << 30));
+    ssize_t moved = sendfile(fd_.get(), file, &offset, part);
+    if (moved > 0) {
+      sent += static_cast<std::uint64_t>(moved);
+      written_ += static_cast<std::uint64_t>(moved);
+      continue;
+    }
+    if (moved == 0) return Result::Ok();  // the file ended early
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      Result waited = WaitWhileTaking(POLLOUT, stall, what);
+      if (!waited.ok()) return waited;
+      continue;
+    }
+    if (errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN)
+      return Result::Fail(Error::ConnectionLost, "connection lost while sending " + std::string(what) +
+                                                     " (" + std::strerror(errno) + ")");
+    return Result::Fail(Error::FileUnreadable, std::string("cannot read the file: ") + std::strerror(errno));
+  }
+  return Result::Ok();
+}
+
+Result Connection::AwaitTaken(std::chrono::seconds stall, std::string_view what) {
+  // Waiting to read ends when the server answers, or, in the wait, once it has taken everything.
+  taken_ = std::max(taken_, Taken());
+  return WaitWhileTaking(POLLIN, stall, what);
 }
 
 Result Connection::ReceiveByte(const Deadline& deadline, std::string_view what, unsigned char& byte) {

@@ -19,13 +19,33 @@ void AddLine(std::string& text, char command, std::string_view operand) {
 
 }  // namespace
 
+// The length of the UTF-8 sequence that `lead` begins; 1 for any other byte.
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xf0 && lead < 0xf8) return 4;
+  if (lead >= 0xe0) return lead < 0xf0 ? 3 : 1;
+  if (lead >= 0xc0) return 2;
+  return 1;
+}
+
 std::string CleanField(std::string_view text, std::size_t limit) {
   std::string clean;
+  bool cut = false;
   for (char c : text) {
-    if (clean.size() == limit) break;
     auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7f) continue;
+    if (clean.size() == limit) {
+      cut = true;
+      break;
+    }
     clean.push_back(c);
+  }
+  if (cut) {
+    // A character the cut went through goes whole.
+    std::size_t start = clean.size();
+    while (start > 0 && clean.size() - start < 4 && (static_cast<unsigned char>(clean[start - 1]) & 0xc0) == 0x80)
+      --start;
+    if (start > 0 && SequenceLength(static_cast<unsigned char>(clean[start - 1])) > clean.size() - start + 1)
+      clean.resize(start - 1);
   }
   return clean;
 }
@@ -35,9 +55,11 @@ std::string ControlFileText(const ControlFile& control) {
   AddLine(text, 'H', CleanField(control.host, kHostLimit));
   AddLine(text, 'P', CleanField(control.user, kUserLimit));
   AddLine(text, 'J', CleanField(control.job_name, kJobNameLimit));
-  AddLine(text, 'N', CleanField(control.source_name, kSourceNameLimit));
+  // BSD's and LPRng's lpq take an N line for the name of the file whose print
+  // line comes before it.
   AddLine(text, control.formatted ? 'f' : 'l', control.data_file_name);
   AddLine(text, 'U', control.data_file_name);
+  AddLine(text, 'N', CleanField(control.source_name, kSourceNameLimit));
   return text;
 }
 

@@ -27,8 +27,9 @@ struct ControlFile {
 // within its limit.
 std::string ControlFileText(const ControlFile& control);
 
-// `text` without control characters, cut to at most `limit` bytes. Control
-// characters in a job name are known to lock up some print servers.
+// `text` without control characters, cut to at most `limit` bytes without
+// splitting a UTF-8 character. Control characters in a job name are known to
+// lock up some print servers.
 std::string CleanField(std::string_view text, std::size_t limit);
 
 // This machine's name as it goes into the job's file names and the H line:

@@ -1,10 +1,14 @@
-// Reading the job's file.
+// Opening, spooling, measuring and reading the job's file.
 #include "lpd/data_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "lpd/unix_format.h"
@@ -12,71 +16,183 @@
 namespace lpd {
 namespace {
 
-Result Unreadable(const std::string& path, int error) {
-  return Result::Fail(Error::FileUnreadable, "cannot read " + path + ": " + std::strerror(error));
+// Reading in large blocks keeps the system calls few; the window (or the
+// block) and the converted chunk are all the memory a job needs.
+constexpr std::size_t kWindowSize = 256 * 1024;
+constexpr std::size_t kBlockSize = 128 * 1024;
+
+Result Unreadable(const std::string& name, int error) {
+  return Result::Fail(Error::FileUnreadable, "cannot read " + name + ": " + std::strerror(error));
+}
+
+// A file of our own that no other process can reach and that goes when it is closed.
+UniqueFd UnlinkedTemporaryFile() {
+  const char* base = std::getenv("TMPDIR");
+  std::string directory = base != nullptr && base[0] == '/' ? base : "/tmp";
+  UniqueFd fd(open(directory.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600));
+  if (fd.valid() || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  std::string pattern = directory + "/vantrel-lpr-XXXXXX";
+  fd = UniqueFd(mkostemp(pattern.data(), O_CLOEXEC));
+  if (fd.valid()) unlink(pattern.c_str());
+  return fd;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t put = write(fd, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
 }
 
 }  // namespace
 
-Result DataFile::Open(const std::string& path, bool unix_format, DataFile& out) {
-  out.path_ = path;
-  out.unix_format_ = unix_format;
-  out.fd_ = UniqueFd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!out.fd_.valid()) return Unreadable(path, errno);
+bool StandardInputIsRedirected() {
   struct stat info {};
-  if (fstat(out.fd_.get(), &info) != 0) return Unreadable(path, errno);
-  if (!S_ISREG(info.st_mode))
-    return Result::Fail(Error::FileUnreadable, "cannot read " + path + ": not a regular file");
-  out.buffer_.resize(kChunkSize);
+  return fstat(STDIN_FILENO, &info) == 0 &&
+         (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
+Result DataFile::Open(const std::string& path, bool unix_format, DataFile& out) {
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return Unreadable(path, errno);
+  return OpenDescriptor(std::move(fd), path, unix_format, out);
+}
+
+Result DataFile::OpenStandardInput(bool unix_format, DataFile& out) {
+  UniqueFd fd(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+  if (!fd.valid()) return Unreadable(kStandardInputName, errno);
+  return OpenDescriptor(std::move(fd), kStandardInputName, unix_format, out);
+}
+
+Result DataFile::OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_format, DataFile& out) {
+  out.name_ = name;
+  out.unix_format_ = unix_format;
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) return Unreadable(name, errno);
+  if (S_ISDIR(info.st_mode)) return Unreadable(name, EISDIR);
+  if (S_ISREG(info.st_mode)) {
+    out.fd_ = std::move(fd);
+  } else {
+    Result spooled = out.Spool(fd.get());
+    if (!spooled.ok()) return spooled;
+    if (fstat(out.fd_.get(), &info) != 0) return Unreadable(name, errno);
+  }
   if (!unix_format) {
     out.size_ = static_cast<std::uint64_t>(info.st_size);
     return Result::Ok();
   }
-  std::uint64_t size = 0;
-  Result counted = out.ForEachChunk([&size](std::string_view chunk) {
-    size += chunk.size();
+  // The converted size: each CR LF pair loses its CR, a closing Ctrl-Z goes.
+  std::uint64_t size = 0, pairs = 0;
+  bool carriage_return = false;
+  char last = 0;
+  Result counted = out.ForEachBlock([&](std::string_view block) {
+    size += block.size();
+    if (carriage_return && block.front() == '\n') ++pairs;
+    pairs += CountLineEndPairs(block);
+    carriage_return = block.back() == '\r';
+    last = block.back();
     return Result::Ok();
   });
-  out.size_ = size;
+  out.size_ = size - pairs - (last == '\x1a' ? 1 : 0);
   return counted;
 }
 
-Result DataFile::ForEachChunk(const std::function<Result(std::string_view)>& take) {
-  if (lseek(fd_.get(), 0, SEEK_SET) != 0) return Unreadable(path_, errno);
-  UnixFormatConverter converter;
+Result DataFile::Spool(int source) {
+  buffer_.resize(kBlockSize);
+  fd_ = UnlinkedTemporaryFile();
+  if (!fd_.valid())
+    return Result::Fail(Error::FileUnreadable, "cannot spool " + name_ + ": no temporary file (" +
+                                                   std::strerror(errno) + ")");
   for (;;) {
-    ssize_t got = read(fd_.get(), buffer_.data(), buffer_.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return Unreadable(path_, errno);
-    }
-    std::string_view chunk(buffer_.data(), static_cast<std::size_t>(got));
-    if (unix_format_) {
-      converted_.clear();
-      if (got == 0)
-        converter.Finish(converted_);
-      else
-        converter.Feed(chunk, converted_);
-      chunk = converted_;
-    }
-    if (!chunk.empty()) {
-      Result taken = take(chunk);
-      if (!taken.ok()) return taken;
-    }
+    ssize_t got = read(source, buffer_.data(), buffer_.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Unreadable(name_, errno);
     if (got == 0) return Result::Ok();
+    if (!WriteAll(fd_.get(), buffer_.data(), static_cast<std::size_t>(got)))
+      return Result::Fail(Error::FileUnreadable,
+                          "cannot spool " + name_ + ": " + std::strerror(errno != 0 ? errno : ENOSPC));
   }
 }
 
+Result DataFile::ForEachBlock(const std::function<Result(std::string_view)>& take) {
+  // The file is read through a small window mapped onto it: no copy, and the
+  // window is all the memory it takes. What the file gives past the size it
+  // had at the start is read on, so that a file that grew is noticed.
+  struct stat info {};
+  if (fstat(fd_.get(), &info) != 0) return Unreadable(name_, errno);
+  const auto mapped_size = static_cast<std::uint64_t>(info.st_size);
+  std::uint64_t offset = 0;
+  while (offset < mapped_size) {
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, mapped_size - offset));
+    void* window = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_.get(), static_cast<off_t>(offset));
+    if (window == MAP_FAILED) break;  // read on instead
+    Result taken = take(std::string_view(static_cast<const char*>(window), length));
+    munmap(window, length);
+    if (!taken.ok()) return taken;
+    offset += length;
+  }
+  char first[4096];  // most files end here: no buffer is made for them
+  for (;;) {
+    bool have_buffer = !buffer_.empty();
+    ssize_t got = have_buffer ? pread(fd_.get(), buffer_.data(), buffer_.size(), static_cast<off_t>(offset))
+                              : pread(fd_.get(), first, sizeof first, static_cast<off_t>(offset));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Unreadable(name_, errno);
+    }
+    if (got == 0) return Result::Ok();
+    offset += static_cast<std::uint64_t>(got);
+    Result taken = take(std::string_view(have_buffer ? buffer_.data() : first, static_cast<std::size_t>(got)));
+    if (!taken.ok()) return taken;
+    buffer_.resize(kBlockSize);
+  }
+}
+
+Result DataFile::Changed() const {
+  return Result::Fail(Error::FileChanged, name_ + " changed while it was being sent");
+}
+
+bool DataFile::SizeUnchanged() const {
+  struct stat info {};
+  return fstat(fd_.get(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) == size_;
+}
+
 Result DataFile::Stream(const std::function<Result(std::string_view)>& send) {
-  auto changed = [this] { return Result::Fail(Error::FileChanged, path_ + " changed while it was being sent"); };
   std::uint64_t sent = 0;
-  Result read = ForEachChunk([&](std::string_view chunk) {
-    if (chunk.size() > size_ - sent) return changed();
-    sent += chunk.size();
-    return send(chunk);
+  auto hand_on = [&](std::string_view bytes) {
+    for (; !bytes.empty(); bytes.remove_prefix(std::min(bytes.size(), kChunkSize))) {
+      std::string_view chunk = bytes.substr(0, kChunkSize);
+      if (chunk.size() > size_ - sent) return Changed();
+      sent += chunk.size();
+      Result taken = send(chunk);
+      if (!taken.ok()) return taken;
+    }
+    return Result::Ok();
+  };
+  UnixFormatConverter converter;
+  std::string converted;
+  converted.reserve(kChunkSize + 1);
+  Result read = ForEachBlock([&](std::string_view block) {
+    if (!unix_format_) return hand_on(block);
+    for (; !block.empty(); block.remove_prefix(std::min(block.size(), kChunkSize))) {
+      converted.clear();
+      converter.Feed(block.substr(0, kChunkSize), converted);
+      Result taken = hand_on(converted);
+      if (!taken.ok()) return taken;
+    }
+    return Result::Ok();
   });
+  if (read.ok() && unix_format_) {
+    converted.clear();
+    converter.Finish(converted);
+    read = hand_on(converted);
+  }
   if (!read.ok()) return read;
-  if (sent != size_) return changed();
+  if (sent != size_) return Changed();
   return Result::Ok();
 }
 

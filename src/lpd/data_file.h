@@ -1,6 +1,8 @@
-// The file of a print job, read in fixed-size chunks so that memory does not
-// grow with the file. In UNIX format the size the server is told is the
-// converted size, so the file is read twice: once to count, once to send.
+// The file of a print job. Its bytes go in bounded pieces, so memory does not
+// grow with the file: as they are, straight from the file to the socket; in
+// UNIX format read through a small window mapped onto the file, after one pass
+// that counts the converted size the server is told first. Anything but a regular file (standard input, a
+// pipe) is first spooled to an unlinked temporary file, so its size is known.
 #pragma once
 
 #include <cstdint>
@@ -16,29 +18,49 @@ namespace lpd {
 
 inline constexpr std::size_t kChunkSize = 64 * 1024;
 
+// The name that messages and the control file give standard input.
+inline constexpr const char* kStandardInputName = "standard input";
+
 class DataFile {
  public:
-  // Opens a regular file and measures the bytes it will give.
+  // Opens the file (spooling it when it is not a regular one) and measures
+  // the bytes it will give.
   static Result Open(const std::string& path, bool unix_format, DataFile& out);
+  // The same for standard input.
+  static Result OpenStandardInput(bool unix_format, DataFile& out);
 
-  // The number of bytes Stream hands on.
+  // The number of bytes the file gives.
   std::uint64_t size() const { return size_; }
+  bool unix_format() const { return unix_format_; }
+  // The file, to be read from offset 0, when its bytes go as they are.
+  int fd() const { return fd_.get(); }
 
   // Reads the file from its start and hands its bytes, converted when asked,
-  // to `send` in chunks. Fails when the file no longer gives exactly size()
-  // bytes; `send` then never gets more than size() bytes.
+  // to `send` in chunks of at most kChunkSize. Fails when the file no longer
+  // gives exactly size() bytes; `send` then never gets more than size() bytes.
   Result Stream(const std::function<Result(std::string_view)>& send);
 
- private:
-  // Calls `take` with each chunk the file gives from its start.
-  Result ForEachChunk(const std::function<Result(std::string_view)>& take);
+  // The failure for a file that no longer gives size() bytes.
+  Result Changed() const;
+  // True while the file as it is still has the size it had when opened.
+  bool SizeUnchanged() const;
 
-  std::string path_;
+ private:
+  static Result OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_format, DataFile& out);
+  // Copies what `source` gives to an unlinked temporary file, which becomes the file.
+  Result Spool(int source);
+  // Calls `take` with each block of the raw file from its start.
+  Result ForEachBlock(const std::function<Result(std::string_view)>& take);
+
+  std::string name_;
   bool unix_format_ = false;
   UniqueFd fd_;
   std::uint64_t size_ = 0;
   std::vector<char> buffer_;
-  std::string converted_;
 };
+
+// True when standard input is a file or a pipe, not a terminal or a device:
+// then lpr without a file argument prints what comes in.
+bool StandardInputIsRedirected();
 
 }  // namespace lpd

@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <string>
 
 namespace lpd {
 
@@ -14,14 +13,33 @@ int Deadline::RemainingMs() const {
   return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
+bool ReadTimeoutsFromEnvironment(Timeouts& timeouts, std::string& problem) {
+  constexpr long kLongest = 24 * 3600;
+  timeouts = Timeouts{};
+  const char* text = std::getenv("LPR_TIMEOUT");
+  if (text == nullptr || *text == '\0') return true;
+  long seconds = 0;
+  bool whole = true;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9' || seconds > kLongest) {
+      whole = false;
+      break;
+    }
+    seconds = seconds * 10 + (*c - '0');
+  }
+  if (!whole || seconds < 1 || seconds > kLongest) {
+    problem = "invalid LPR_TIMEOUT '" + std::string(text) + "': give a whole number of seconds from 1 to " +
+              std::to_string(kLongest);
+    return false;
+  }
+  timeouts.connect = timeouts.acknowledgement = timeouts.progress = std::chrono::seconds(seconds);
+  return true;
+}
+
 Timeouts TimeoutsFromEnvironment() {
   Timeouts timeouts;
-  const char* text = std::getenv("LPR_TIMEOUT");
-  if (text == nullptr || *text == '\0') return timeouts;
-  char* end = nullptr;
-  long seconds = std::strtol(text, &end, 10);
-  if (*end != '\0' || seconds <= 0 || seconds > 24 * 3600) return timeouts;
-  timeouts.connect = timeouts.acknowledgement = timeouts.progress = std::chrono::seconds(seconds);
+  std::string ignored;
+  if (!ReadTimeoutsFromEnvironment(timeouts, ignored)) return Timeouts{};
   return timeouts;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 namespace lpd {
 
@@ -29,7 +30,12 @@ struct Timeouts {
   std::chrono::seconds progress{60};  // while sending, the longest wait for the server to take bytes
 };
 
-// The default limits, or all of them set to N seconds by LPR_TIMEOUT=N.
+// The default limits, or all of them set to N seconds by LPR_TIMEOUT=N; a
+// malformed LPR_TIMEOUT leaves the defaults.
 Timeouts TimeoutsFromEnvironment();
+
+// The same, but false with `problem` for an LPR_TIMEOUT that is not a whole
+// number of seconds from 1 to a day.
+bool ReadTimeoutsFromEnvironment(Timeouts& timeouts, std::string& problem);
 
 }  // namespace lpd

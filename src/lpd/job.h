@@ -13,8 +13,9 @@ namespace lpd {
 
 struct PrintJob {
   std::string queue;
-  std::string file_path;
-  bool unix_format = false;  // convert to UNIX format and ask for formatted printing
+  std::string file_path;         // ignored when standard_input is set
+  bool unix_format = false;      // convert to UNIX format and ask for formatted printing
+  bool standard_input = false;   // print what comes in on standard input
 };
 
 struct JobReceipt {

@@ -4,9 +4,14 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -33,11 +38,32 @@ std::optional<std::filesystem::path> StateDirectory() {
 }
 
 // A number that differs from job to job most of the time; used to start the
-// counter, and instead of it when it cannot be kept.
+// counter.
 int ClockNumber() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<int>((now.tv_sec + now.tv_nsec / 1000000 + getpid()) % kJobNumbers);
+}
+
+// Where the counter goes when the state directory cannot be written: the
+// runtime directory, else a directory of the user's own in the temporary
+// directory, which must be a real directory that only the user can reach.
+std::optional<std::filesystem::path> RuntimeDirectory() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') return std::filesystem::path(runtime) / "vantrel";
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> PrivateTemporaryDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::filesystem::path directory = std::filesystem::path(base != nullptr && base[0] == '/' ? base : "/tmp") /
+                                    ("vantrel-" + std::to_string(geteuid()));
+  mkdir(directory.c_str(), 0700);
+  struct stat info {};
+  if (lstat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+      (info.st_mode & 077) != 0)
+    return std::nullopt;
+  return directory;
 }
 
 std::optional<int> AdvanceCounter(const std::filesystem::path& directory) {
@@ -45,7 +71,7 @@ std::optional<int> AdvanceCounter(const std::filesystem::path& directory) {
   std::filesystem::create_directories(directory, error);
   if (error) return std::nullopt;
   std::string path = (directory / "lpr-job-number").string();
-  UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!fd.valid()) return std::nullopt;
   while (flock(fd.get(), LOCK_EX) != 0) {
     if (errno != EINTR) return std::nullopt;
@@ -64,13 +90,39 @@ std::optional<int> AdvanceCounter(const std::filesystem::path& directory) {
   return next;  // closing the file releases the lock
 }
 
+// The last resort, with no directory to keep a counter in: a number that no
+// other job of this machine's network holds, claimed by binding an abstract
+// socket of that name for as long as this process lives.
+int ClaimedNumber() {
+  static UniqueFd claim;
+  int start = ClockNumber();
+  for (int i = 0; i < kJobNumbers; ++i) {
+    int number = (start + i) % kJobNumbers;
+    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string name = "vantrel-lpr-job-" + std::to_string(geteuid()) + "-" + std::to_string(number);
+    std::memcpy(address.sun_path + 1, name.data(), name.size());  // sun_path[0] == 0: abstract
+    auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (fd.valid() && bind(fd.get(), reinterpret_cast<sockaddr*>(&address), length) == 0) {
+      claim = std::move(fd);
+      return number;
+    }
+  }
+  return start;
+}
+
 }  // namespace
 
 int NextJobNumber() {
-  if (auto directory = StateDirectory()) {
-    if (auto number = AdvanceCounter(*directory)) return *number;
+  // Each place is looked for only when the one before failed: the temporary
+  // directory's is made when it is looked for.
+  for (auto place : {StateDirectory, RuntimeDirectory, PrivateTemporaryDirectory}) {
+    if (auto directory = place()) {
+      if (auto number = AdvanceCounter(*directory)) return *number;
+    }
   }
-  return ClockNumber();
+  return ClaimedNumber();
 }
 
 }  // namespace lpd

@@ -10,6 +10,7 @@ namespace lpd {
 enum class Error {
   None,
   UnknownHost,        // the server's name does not resolve
+  LookupFailed,       // the server's name cannot be looked up now (the name service fails)
   ConnectionRefused,  // every address of the server refused the connection
   ConnectFailed,      // the connection failed for another reason
   InvalidQueue,       // the queue name cannot be sent (empty, blanks, control characters)

@@ -3,6 +3,7 @@
 // dropped. Everything else, a lone carriage return included, stays as it is.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,8 @@ class UnixFormatConverter {
   bool held_carriage_return_ = false;
   bool held_ctrl_z_ = false;
 };
+
+// The number of carriage return + line feed pairs within `bytes`.
+std::uint64_t CountLineEndPairs(std::string_view bytes);
 
 }  // namespace lpd

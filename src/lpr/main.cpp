@@ -1,8 +1,13 @@
-// lpr: sends one file as one print job to a queue on an LPD server.
+// lpr: sends one file, or standard input, as one print job to a queue on an LPD server.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
+#include "lpd/data_file.h"
 #include "lpd/job.h"
+#include "lpd/server_text.h"
 #include "lpr/options.h"
 
 namespace {
@@ -11,31 +16,70 @@ std::string Destination(const LprOptions& options) {
   return "queue " + options.queue + " on " + options.server.ToText();
 }
 
+// Every message goes out escaped: it can carry a file name, a host name or a
+// server's words, none of which may act on the terminal.
+void Say(std::FILE* stream, const std::string& message) {
+  std::fprintf(stream, "lpr: %s\n", lpd::ShowableText(message).c_str());
+}
+
+// The file is read through a mapping: one that another program cuts short
+// meanwhile raises SIGBUS, which then ends the job with a message, not a crash.
+std::string bus_error_message;
+
+extern "C" void OnBusError(int) {
+  if (write(STDERR_FILENO, bus_error_message.data(), bus_error_message.size()) < 0) {
+  }
+  _exit(1);
+}
+
+void ReportAFileCutShort(const std::string& message) {
+  bus_error_message = message;
+  struct sigaction action {};
+  action.sa_handler = OnBusError;
+  sigaction(SIGBUS, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   LprOptions options;
   std::string error;
   if (!ParseLprOptions(argc, argv, options, error)) {
-    if (!options.quiet) std::fprintf(stderr, "lpr: %s\n%s", error.c_str(), kLprUsage);
+    if (!options.quiet) {
+      Say(stderr, error);
+      std::fputs(kLprUsage, stderr);
+    }
     return 2;
   }
   if (options.help) {
     std::fputs(kLprUsage, stdout);
     return 0;
   }
-
-  lpd::JobReceipt receipt;
-  lpd::Result result = lpd::SendPrintJob(options.server, {options.queue, options.file, options.unix_format},
-                                         lpd::TimeoutsFromEnvironment(), receipt);
-  if (options.quiet) return result.ok() ? 0 : 1;
-  if (result.ok()) {
-    std::printf("lpr: sent %s (%llu bytes%s) to %s as job %03d; the server accepted it\n", options.file.c_str(),
-                static_cast<unsigned long long>(receipt.bytes), options.unix_format ? ", UNIX format" : "",
-                Destination(options).c_str(), receipt.number);
+  if (options.version) {
+    std::fputs("lpr (Vantrel) " VANTREL_VERSION "\n", stdout);
     return 0;
   }
-  std::fprintf(stderr, "lpr: sending %s to %s failed: %s\n", options.file.c_str(), Destination(options).c_str(),
-               result.message.c_str());
+  lpd::Timeouts timeouts;
+  if (!lpd::ReadTimeoutsFromEnvironment(timeouts, error)) {
+    if (!options.quiet) Say(stderr, error);
+    return 2;
+  }
+
+  const std::string what = options.standard_input ? lpd::kStandardInputName : options.file;
+  const std::string failed = "sending " + what + " to " + Destination(options) + " failed: ";
+  ReportAFileCutShort(options.quiet ? "" : "lpr: " + lpd::ShowableText(failed + what + " changed while it was being sent") + "\n");
+  lpd::JobReceipt receipt;
+  lpd::Result result = lpd::SendPrintJob(
+      options.server, {options.queue, options.file, options.unix_format, options.standard_input}, timeouts, receipt);
+  if (options.quiet) return result.ok() ? 0 : 1;
+  if (result.ok()) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", receipt.number);
+    Say(stdout, "sent " + what + " (" + std::to_string(receipt.bytes) + " bytes" +
+                    (options.unix_format ? ", UNIX format" : "") + ") to " + Destination(options) + " as job " +
+                    number + "; the server accepted it");
+    return 0;
+  }
+  Say(stderr, failed + result.message);
   return 1;
 }

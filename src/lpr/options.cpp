@@ -4,18 +4,21 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "lpd/data_file.h"
 #include "lpd/job.h"
 
 const char kLprUsage[] =
-    "Usage: lpr [-n] [-f] [-pQUEUE] [-sSERVER] FILE\n"
-    "Sends FILE as one print job to QUEUE on the LPD server SERVER.\n"
+    "Usage: lpr [-n] [-f] [-pQUEUE] [-sSERVER] [FILE]\n"
+    "Sends FILE as one print job to QUEUE on the LPD server SERVER; with FILE \"-\",\n"
+    "or without FILE when standard input is a file or a pipe, what comes in on it.\n"
     "  -n        print no messages; the exit status tells how the job ended\n"
     "  -f        send the file in UNIX format: CR LF becomes LF, a closing Ctrl-Z is dropped\n"
     "  -pQUEUE   the queue (default: $PRINTER, else lp)\n"
     "  -sSERVER  the server as HOST, HOST:PORT or [ADDRESS]:PORT\n"
     "            (default: $LPD_SERVER, else localhost; port $LPD_PORT, else 515)\n"
     "  --help    show this text\n"
-    "LPR_TIMEOUT=N sets every time limit to N seconds.\n"
+    "  --version show lpr's version\n"
+    "LPR_TIMEOUT=N sets every time limit to N seconds (1 to 86400).\n"
     "Exit status: 0 when the server accepted the whole job, 1 when it did not,\n"
     "2 when the command line is wrong.\n";
 
@@ -54,6 +57,14 @@ bool ParseLprOptions(int argc, char** argv, LprOptions& options, std::string& er
       options.help = true;
       continue;
     }
+    if (arg == "--version") {
+      options.version = true;
+      continue;
+    }
+    if (arg.starts_with("--")) {
+      fail("unknown option " + std::string(arg));
+      continue;
+    }
     for (std::size_t j = 1; j < arg.size(); ++j) {
       char letter = arg[j];
       if (letter == 'n') {
@@ -82,9 +93,10 @@ bool ParseLprOptions(int argc, char** argv, LprOptions& options, std::string& er
       }
     }
   }
-  if (options.help) return error.empty();
+  if (options.help || options.version) return error.empty();
 
-  if (!have_file) fail("no file given");
+  options.standard_input = have_file ? options.file == "-" : lpd::StandardInputIsRedirected();
+  if (!have_file && !options.standard_input) fail("no file given");
   if (!have_queue) options.queue = FromEnvironment("PRINTER", "lp");
   if (!lpd::IsSendableQueueName(options.queue)) fail("invalid queue name '" + options.queue + "'");
 

@@ -9,6 +9,8 @@ struct LprOptions {
   bool quiet = false;        // -n
   bool unix_format = false;  // -f
   bool help = false;         // --help
+  bool version = false;      // --version
+  bool standard_input = false;  // "-", or no file with standard input redirected
   std::string queue;
   lpd::ServerAddress server;
   std::string file;
@@ -16,7 +18,7 @@ struct LprOptions {
 
 extern const char kLprUsage[];
 
-// Reads `lpr [-n] [-f] [-pQUEUE] [-sSERVER] FILE` (option values also as the
+// Reads `lpr [-n] [-f] [-pQUEUE] [-sSERVER] [FILE]` (option values also as the
 // next argument) and fills in what the command line leaves out from PRINTER,
 // LPD_SERVER and LPD_PORT. Returns false with the first problem in `error`;
 // `quiet` is still set when -n was given.

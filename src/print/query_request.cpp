@@ -44,6 +44,9 @@ std::vector<std::string> FailureRows(const lpd::Result& result, const std::strin
         case lpd::Error::UnknownHost:
             why = "No computer named " + host + " is known on the network.  Check the server's name.";
             break;
+        case lpd::Error::LookupFailed:
+            why = "The name " + host + " cannot be looked up just now: the name service did not answer.  Try again later.";
+            break;
         case lpd::Error::ConnectionRefused:
             why = host + " refused the connection: no print server takes requests on its port " + server.port + ".";
             break;

@@ -2,11 +2,14 @@
 // exactly as given, and the wait gives their exit code.
 #include "kernel/dos.h"
 #include "kernel/kernel_test_support.h"
+#include "kernel/terminal_job.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@ protected:
         setenv("ARGV_ECHO_OUT", record.c_str(), 1);
         unsetenv("VANTREL_TERMINAL");
         unsetenv("DISPLAY");
+        unsetenv("ARGV_ECHO_EXIT");
     }
 };
 
@@ -79,53 +83,125 @@ TEST_F(CommandProcessor, LprWithNoneBesideTheProgramComesFromPath)
     EXPECT_EQ(ReadEchoRecord(record), (std::vector<std::string>{onPath, "-n", "a.txt"}));
 }
 
+// Stand-in terminals. Each logs the arguments it was given, one a line.
+// "joining" joins its command's words into one shell line, as some terminals
+// do, and runs it; "detaching" does the same later, after it has itself ended,
+// and with an environment of its own, as a terminal whose launcher hands the
+// window to a server; "idle" never runs
+// its command; "failing" neither, and says so by its exit code.
+std::string StandInTerminal(const TempTree& tree, const std::string& name)
+{
+    const std::string log = "printf '%s\\n' \"$@\" > \"$TERMINAL_LOG\"\nshift\n";
+    const std::string run = "/bin/sh -c \"$*\" < /dev/null";
+    const std::map<std::string, std::string> bodies = {
+        {"joining", log + run + "\nexit 0\n"},
+        {"detaching", log + "( sleep 0.5; env -i " + run + " ) > /dev/null 2>&1 &\nexit 0\n"},
+        {"idle", log + "exit 0\n"},
+        {"failing", log + "exit 1\n"},
+    };
+    return tree.File("terminals/" + name, "#!/bin/sh\n" + bodies.at(name), 0755);
+}
+
+std::vector<std::string> Lines(const std::string& file)
+{
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 // A session of its own: in the terminal when there is one, else directly with
 // the program's output on our standard error.
 TEST_F(CommandProcessor, ASessionOfItsOwnRunsInATerminalOrDirectly)
 {
     const std::string desktopTerminals = tree.Directory("desktop");
-    std::filesystem::copy_file(kEcho, desktopTerminals + "/x-terminal-emulator");
+    std::filesystem::copy_file(StandInTerminal(tree, "joining"), desktopTerminals + "/x-terminal-emulator");
+    const std::string runtime = tree.Directory("run");
+    const std::string terminalLog = tree.Path("terminal.log");
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("TERMINAL_LOG", terminalLog.c_str(), 1);
     const std::string path = std::getenv("PATH");
     const std::string file = "my file; $(x).txt";
-    const std::vector<std::string> inTerminal{kEcho, "-e", kEcho, "-n", file};
-    const std::vector<std::string> direct{kEcho, "-n", file};
-    const std::vector<std::string> desktop{desktopTerminals + "/x-terminal-emulator", "-e", kEcho, "-n", file};
+    const std::vector<std::string> lpr{kEcho, "-n", file};
 
     struct Case {
         const char* what;
         std::optional<std::string> terminal;
         std::optional<std::string> display;
-        std::vector<std::string> expected;
+        bool inTerminal;
     } cases[] = {
-        {"named terminal", kEcho, std::nullopt, inTerminal},
-        {"named terminal, display too", kEcho, ":99", inTerminal},
-        {"set and empty", "", ":99", direct},
-        {"no terminal, no display", std::nullopt, std::nullopt, direct},
-        {"terminal missing", tree.Path("absent/xterm"), ":99", direct},
-        {"desktop terminal", std::nullopt, ":99", desktop},
+        {"named terminal", StandInTerminal(tree, "joining"), std::nullopt, true},
+        {"named terminal, display too", StandInTerminal(tree, "joining"), ":99", true},
+        {"terminal that returns at once and runs the job later", StandInTerminal(tree, "detaching"), std::nullopt, true},
+        {"set and empty", "", ":99", false},
+        {"no terminal, no display", std::nullopt, std::nullopt, false},
+        {"terminal missing", tree.Path("absent/xterm"), ":99", false},
+        {"terminal failing without running the job", StandInTerminal(tree, "failing"), std::nullopt, false},
+        {"terminal ending without running the job", StandInTerminal(tree, "idle"), std::nullopt, false},
+        {"desktop terminal", std::nullopt, ":99", true},
     };
     setenv("PATH", (desktopTerminals + ":" + path).c_str(), 1);
     setenv("ARGV_ECHO_SAY", "lpr says hello", 1);
+    setenv("ARGV_ECHO_EXIT", "3", 1);
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
         std::filesystem::remove(record);
+        std::filesystem::remove(terminalLog);
         if (each.terminal) setenv("VANTREL_TERMINAL", each.terminal->c_str(), 1);
         else unsetenv("VANTREL_TERMINAL");
         if (each.display) setenv("DISPLAY", each.display->c_str(), 1);
         else unsetenv("DISPLAY");
 
-        testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        const int result = RunCommand(CommandLine{"start /c lpr -n " + file, {kEcho, "-n", file}, true});
-        const std::string out = testing::internal::GetCapturedStdout();
+        const int result = RunCommand(CommandLine{"start /c lpr -n " + file, lpr, true});
         const std::string err = testing::internal::GetCapturedStderr();
 
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(ReadEchoRecord(record), each.expected);
-        if (each.expected == direct) {
-            EXPECT_EQ(err, "lpr says hello");
-            EXPECT_EQ(out, "");
+        EXPECT_EQ(result, 3) << "the exit code is lpr's";
+        EXPECT_EQ(ReadEchoRecord(record), lpr);
+        EXPECT_EQ(err, each.inTerminal ? "" : "lpr says hello");
+        if (each.inTerminal) {
+            const std::vector<std::string> given = Lines(terminalLog);
+            ASSERT_EQ(given.size(), 2u) << "the terminal gets -e and one path";
+            EXPECT_EQ(given[0], "-e");
+            EXPECT_TRUE(given[1].starts_with(runtime + "/vantrel-job-")) << given[1];
         }
+        EXPECT_TRUE(std::filesystem::is_empty(runtime)) << "the job's directory is left behind";
+    }
+}
+
+TEST(TerminalJobFile, HoldsTheArgumentsAndTheEnvironmentExactly)
+{
+    const terminal_job::Job job{{"/usr/lib/vantrel/lpr", "-pPRN1", "", "a\nb c.txt"}, {"LPD_PORT=6515", "EMPTY="}};
+    terminal_job::Job read;
+    ASSERT_TRUE(terminal_job::ReadJobFile(terminal_job::JobFileText("/run/user/1/vantrel-job-x/run", job), read));
+    EXPECT_EQ(read.argv, job.argv);
+    EXPECT_EQ(read.environment, job.environment);
+    const std::string text = terminal_job::JobFileText("/r", job);
+    EXPECT_TRUE(text.starts_with("#!/r\n"));
+    for (const std::string& damaged : {std::string("no hash bang"), std::string("#!/r\n"), text.substr(0, text.size() - 1),
+                                       std::string("#!/r\n9\0a\0", 9), std::string("#!/r\nx\0a\0", 9)}) {
+        EXPECT_FALSE(terminal_job::ReadJobFile(damaged, read)) << damaged;
+    }
+}
+
+// Whatever a terminal does with its command line, the file name reaches lpr
+// as one argument and nothing else runs.
+TEST_F(CommandProcessor, ATerminalThatReparsesItsCommandCannotSplitTheFileName)
+{
+    ASSERT_EQ(chdir(tree.root().c_str()), 0);
+    setenv("XDG_RUNTIME_DIR", tree.Directory("run").c_str(), 1);
+    setenv("TERMINAL_LOG", tree.Path("terminal.log").c_str(), 1);
+    setenv("VANTREL_TERMINAL", StandInTerminal(tree, "joining").c_str(), 1);
+    for (const std::string name : {"x -sEVIL y.txt", "line\nbreak.txt", "$(touch marker).txt",
+                                   "'q' \"d\" ; touch marker2 | & *.txt", "-e touch marker3", "tab\there.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string file = tree.root() + "/" + name;
+        const std::vector<std::string> lpr{kEcho, "-pPRN1", file};
+        EXPECT_EQ(RunCommand(CommandLine{"start /c lpr -pPRN1 " + file, lpr, true}), 0);
+        EXPECT_EQ(ReadEchoRecord(record), lpr);
+    }
+    for (const char* leftover : {"marker", "marker2", "marker3"}) {
+        EXPECT_FALSE(std::filesystem::exists(tree.Path(leftover))) << leftover << ": user text reached a shell";
     }
 }
 

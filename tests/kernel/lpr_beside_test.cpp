@@ -39,11 +39,12 @@ TEST_F(LprBeside, LprIsTheOneBesideTheProgram)
     EXPECT_EQ(ReadEchoRecord(record), (std::vector<std::string>{LprBesideThisProgram(), "-n", "-pPRN1", "a b.txt"}));
 }
 
-TEST_F(LprBeside, TheTerminalIsHandedTheLprBesideTheProgram)
+TEST_F(LprBeside, ASessionOfItsOwnRunsTheLprBesideTheProgram)
 {
-    setenv("VANTREL_TERMINAL", ARGV_ECHO, 1);
+    // A terminal that fails to run the job leaves it to run directly.
+    setenv("VANTREL_TERMINAL", "/bin/false", 1);
     EXPECT_EQ(RunCommand(CommandLine{"start /c lpr a.txt", {"lpr", "a.txt"}, true}), 0);
-    EXPECT_EQ(ReadEchoRecord(record), (std::vector<std::string>{ARGV_ECHO, "-e", LprBesideThisProgram(), "a.txt"}));
+    EXPECT_EQ(ReadEchoRecord(record), (std::vector<std::string>{LprBesideThisProgram(), "a.txt"}));
 }
 
 }  // namespace

@@ -17,8 +17,25 @@ TEST(ControlFile, FieldsLoseControlCharactersAndStayWithinLimits) {
             "H" + std::string(31, 'h') + "\n" +                        //
                 "Puser" + std::string(27, 'u') + "\n" +                //
                 "Jjobname[2J" + std::string(89, 'j') + "\n" +          //
-                "Na b.txt" + std::string(124, 'n') + "\n" +            //
-                "fdfA007host\nUdfA007host\n");
+                "fdfA007host\nUdfA007host\n" +                          //
+                "Na b.txt" + std::string(124, 'n') + "\n");
+}
+
+TEST(ControlFile, ACutNeverSplitsAUtf8Character) {
+  struct Case {
+    std::string text, kept;
+  };
+  const std::string e = "\xc3\xa9", euro = "\xe2\x82\xac", clef = "\xf0\x9d\x84\x9e";
+  for (const Case& c : {Case{std::string(98, 'a') + e, std::string(98, 'a')},
+                        Case{std::string(97, 'a') + e + "b", std::string(97, 'a') + e},
+                        Case{std::string(97, 'a') + euro, std::string(97, 'a')},
+                        Case{std::string(96, 'a') + euro + "b", std::string(96, 'a') + euro},
+                        Case{std::string(96, 'a') + clef, std::string(96, 'a')},
+                        Case{std::string(95, 'a') + clef, std::string(95, 'a') + clef},
+                        Case{std::string(99, 'a') + e, std::string(99, 'a')},
+                        Case{std::string(98, 'a') + "\xff\xfe", std::string(98, 'a') + "\xff"}}) {
+    EXPECT_EQ(lpd::CleanField(c.text, lpd::kJobNameLimit), c.kept) << c.text.size();
+  }
 }
 
 TEST(ControlFile, LocalNamesAreFitForFileNamesAndFields) {

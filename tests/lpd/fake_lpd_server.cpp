@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace lpd_test {
 namespace {
@@ -113,18 +115,39 @@ bool FakeLpdServer::WaitForJobs(std::size_t count, std::chrono::milliseconds lim
   return job_ended_.wait_for(lock, limit, [&] { return jobs_.size() >= count; });
 }
 
-void FakeLpdServer::Serve() {
+int FakeLpdServer::Accept(ReceivedJob& job) {
   for (;;) {
     pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) continue;
-    if (fds[1].revents != 0) return;
+    if (fds[1].revents != 0) return -1;
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     int fd = accept4(listen_fd_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    ReceivedJob job;
     job.peer_port = ntohs(peer.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&peer)->sin6_port
                                                      : reinterpret_cast<sockaddr_in*>(&peer)->sin_port);
+    return fd;
+  }
+}
+
+void FakeLpdServer::Serve() {
+  std::vector<std::pair<int, ReceivedJob>> waiting(behaviour_.serve_after, {-1, ReceivedJob{}});
+  for (auto& [fd, job] : waiting) {
+    if ((fd = Accept(job)) < 0) {
+      for (auto& [other, unused] : waiting) {
+        if (other >= 0) close(other);
+      }
+      return;
+    }
+  }
+  for (std::size_t next = 0;; ++next) {
+    ReceivedJob job;
+    int fd = -1;
+    if (next < waiting.size()) {
+      std::tie(fd, job) = waiting[next];
+    } else if ((fd = Accept(job)) < 0) {
+      return;
+    }
     Handle(fd, job);
     close(fd);
     std::lock_guard lock(mutex_);
@@ -192,8 +215,12 @@ void FakeLpdServer::Handle(int fd, ReceivedJob& job) {
       if (!control) job.data_bytes += part;
       left -= part;
     }
+    auto data_ended = std::chrono::steady_clock::now();
     char terminator = 1;
     if (!peer.Read(&terminator, 1) || terminator != '\0') return;
+    if (!control)
+      job.end_of_data_wait = std::chrono::duration_cast<std::chrono::microseconds>(
+          std::chrono::steady_clock::now() - data_ended);
     if (!control) job.complete = true;
     if (!answer(control ? AckPoint::ControlFile : AckPoint::DataFile)) {
       job.complete = false;

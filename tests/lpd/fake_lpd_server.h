@@ -3,6 +3,7 @@
 // arrived, or misbehaves in one chosen way.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -32,6 +33,9 @@ struct FakeLpdBehaviour {
   bool keep_data = true;    // false: count the data bytes only
   int receive_buffer = 0;   // SO_RCVBUF of the connections, 0 for the default
   bool ipv6 = false;        // listen on ::1 instead of 127.0.0.1
+  // Serve no one until this many clients have connected, so that they all
+  // are under way at once.
+  std::size_t serve_after = 0;
   // The answers to queue state requests, one per request in turn; the last
   // one answers every request after it.
   std::vector<std::string> queue_states;
@@ -47,6 +51,8 @@ struct ReceivedJob {
   std::string data;
   std::uint64_t data_bytes = 0;
   bool complete = false;        // the whole job arrived and was acknowledged
+  // From the data file's last byte to the zero byte that ends it.
+  std::chrono::microseconds end_of_data_wait{0};
 };
 
 class FakeLpdServer {
@@ -67,6 +73,8 @@ class FakeLpdServer {
 
  private:
   void Serve();
+  // Accepts the next connection; -1 when the server stops.
+  int Accept(ReceivedJob& job);
   void Handle(int fd, ReceivedJob& job);
 
   FakeLpdBehaviour behaviour_;

@@ -2,6 +2,8 @@
 // what lpr says (or does not say) about the job.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fake_lpd_server.h"
 #include "lpr_process.h"
 #include "temp_dir.h"
@@ -107,13 +109,17 @@ TEST(LprMessages, OneLineOnSuccessErrorsOnStandardErrorNothingWithN) {
 TEST(LprMessages, HelpAndUsageErrors) {
   LprOutcome help = RunLpr({.args = {"--help"}});
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: lpr [-n] [-f] [-pQUEUE] [-sSERVER] FILE\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: lpr [-n] [-f] [-pQUEUE] [-sSERVER] [FILE]\n")) << help.out;
+  LprOutcome version = RunLpr({.args = {"--version"}});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "lpr (Vantrel) 0.11\n");
 
   struct Wrong {
     std::vector<std::string> args;
     const char* message;
   };
   for (const Wrong& wrong : {Wrong{{"-x", "f"}, "unknown option -x"},
+                             Wrong{{"--verbose", "f"}, "unknown option --verbose"},
                              Wrong{{"-p"}, "option -p needs a value"},
                              Wrong{{"-pQ"}, "no file given"},
                              Wrong{{"a", "b"}, "only one file can be sent"},
@@ -123,6 +129,86 @@ TEST(LprMessages, HelpAndUsageErrors) {
     EXPECT_EQ(outcome.exit_code, 2) << wrong.message;
     EXPECT_TRUE(outcome.err.starts_with(std::string("lpr: ") + wrong.message + "\nUsage: lpr")) << outcome.err;
   }
+}
+
+TEST(LprMessages, AMalformedTimeLimitIsRefused) {
+  TempDir dir;
+  std::string file = dir / "note.txt";
+  WriteFile(file, "hello\n");
+  for (const char* value : {"5s", "abc", "0", "-3", " 5", "86401", "99999999999999999999"}) {
+    LprOutcome outcome = RunLpr({.args = {"-p", "Q", "-s", "127.0.0.1:1", file}, .env = {{"LPR_TIMEOUT", value}}});
+    EXPECT_EQ(outcome.exit_code, 2) << value;
+    EXPECT_EQ(outcome.err, "lpr: invalid LPR_TIMEOUT '" + std::string(value) +
+                               "': give a whole number of seconds from 1 to 86400\n");
+  }
+}
+
+TEST(LprMessages, NamesAreShownWithTheirControlCharactersEscaped) {
+  TempDir dir;
+  std::string name = "bad\x1b]0;owned\x07name\n\xc2\x9b" "2J caf\xc3\xa9 \xff.txt";
+  LprOutcome outcome = RunLpr({.args = {"-p", "Q", "-s", "127.0.0.1:1", dir / name}});
+  EXPECT_EQ(outcome.exit_code, 1);
+  EXPECT_NE(outcome.err.find("bad\\x1b]0;owned\\x07name\\x0a\\xc2\\x9b2J caf\xc3\xa9 \\xff.txt"), std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos);
+}
+
+// What comes in on standard input prints as a file would: through a pipe, from
+// a redirected file, with "-" or with no file argument at all.
+TEST(LprStandardInput, ArrivesByteForByte) {
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes.push_back(static_cast<char>(i * 7 % 256));
+  TempDir dir;
+  std::string file = dir / "input.bin";
+  WriteFile(file, bytes);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool through_pipe;
+  };
+  for (const Case& c : {Case{"pipe, no file argument", {}, true}, Case{"pipe, -", {"-"}, true},
+                        Case{"redirected file, -", {"-"}, false}, Case{"redirected file, no argument", {}, false}}) {
+    SCOPED_TRACE(c.name);
+    FakeLpdServer server;
+    LprRun run;
+    run.args = {"-pPRN1", "-s" + server.address()};
+    run.args.insert(run.args.end(), c.args.begin(), c.args.end());
+    run.env["XDG_STATE_HOME"] = dir.path().string();
+    run.env["TMPDIR"] = dir.path().string();
+    if (c.through_pipe)
+      run.input_bytes = bytes;
+    else
+      run.input_file = file;
+    LprOutcome outcome = RunLpr(run);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_TRUE(outcome.out.starts_with("lpr: sent standard input (300000 bytes) to queue PRN1")) << outcome.out;
+    ASSERT_TRUE(server.WaitForJobs(1, std::chrono::seconds(5)));
+    ReceivedJob job = server.jobs().at(0);
+    EXPECT_TRUE(job.complete);
+    EXPECT_TRUE(job.data == bytes) << job.data.size() << " bytes arrived";
+    EXPECT_NE(job.control_file.find("\nNstandard input\n"), std::string::npos) << job.control_file;
+  }
+  // The spool file was unlinked from the start: nothing is left beside the input.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("vantrel-lpr")) << entry.path();
+}
+
+TEST(LprStandardInput, UnixFormatThroughAPipeAndNothingWithoutInput) {
+  FakeLpdServer server;
+  TempDir dir;
+  LprRun run;
+  run.args = {"-f", "-pPRN1", "-s" + server.address()};
+  run.env["XDG_STATE_HOME"] = dir.path().string();
+  run.input_bytes = "one\r\ntwo\r\n\x1a";
+  LprOutcome outcome = RunLpr(run);
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  ASSERT_TRUE(server.WaitForJobs(1, std::chrono::seconds(5)));
+  EXPECT_EQ(server.jobs().at(0).data, "one\ntwo\n");
+
+  run.input_bytes = "";
+  LprOutcome empty = RunLpr(run);
+  EXPECT_EQ(empty.exit_code, 1);
+  EXPECT_NE(empty.err.find("standard input is empty; nothing was sent"), std::string::npos) << empty.err;
 }
 
 }  // namespace

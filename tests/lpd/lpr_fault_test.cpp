@@ -9,6 +9,7 @@
 
 #include "fake_lpd_server.h"
 #include "lpr_process.h"
+#include "private_names.h"
 #include "private_network.h"
 #include "temp_dir.h"
 
@@ -53,15 +54,22 @@ TEST(LprFaults, ConnectionRefused) {
   close(fd);
 }
 
+// The lookups go to a name service of the test's own, in a network of its
+// own: no name server is reachable there.
 TEST(LprFaults, UnknownHost) {
-  // The deadline does not cover the name lookup, which waits as long as the
-  // machine's name server makes it (5 s for one lost answer). In a network of
-  // its own the resolver fails at once; where that cannot be made, the
-  // machine's name server answers.
-  std::string no_private_network;
-  EnterPrivateNetwork(no_private_network);
   TempDir dir;
+  std::string why_not;
+  if (!EnterPrivateNetwork(why_not) || !UsePrivateNames(dir, "127.0.0.1 localhost\n", "files", why_not))
+    GTEST_SKIP() << why_not;
   ExpectFailure(PrintTo("printer.invalid", 100, dir), "unknown host 'printer.invalid'");
+}
+
+TEST(LprFaults, NameServiceOutOfReachIsNotAnUnknownHost) {
+  TempDir dir;
+  std::string why_not;
+  if (!EnterPrivateNetwork(why_not) || !UsePrivateNames(dir, "127.0.0.1 localhost\n", "dns", why_not))
+    GTEST_SKIP() << why_not;
+  ExpectFailure(PrintTo("printer.example", 100, dir), "cannot look up host 'printer.example' at the moment");
 }
 
 struct Misbehaviour {

@@ -35,4 +35,16 @@ TEST(UnixFormat, ConvertsTheSameAtEverySplit) {
   }
 }
 
+TEST(UnixFormat, CountsTheLineEndPairsItWillTake) {
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += i % 3 == 0 ? "line\r\n" : i % 3 == 1 ? "lone\r" : "\r\r\n";
+  for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{65},
+                             std::size_t{200}, text.size()}) {
+    std::string_view part = std::string_view(text).substr(0, length);
+    std::size_t expected = 0;
+    for (std::size_t at = 0; (at = part.find("\r\n", at)) != std::string_view::npos; at += 2) ++expected;
+    EXPECT_EQ(lpd::CountLineEndPairs(part), expected) << length;
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "lpd/job.h"
 #include "lpd/loopback_port.h"
 #include "lpd/lprng_server.h"
+#include "lpd/private_names.h"
 #include "lpd/private_network.h"
 #include "lpd/temp_dir.h"
 #include "pm/help_viewer.h"
@@ -282,10 +283,15 @@ std::string RefusingServer(std::string&) {
     return "localhost";
 }
 
-// In a network of its own the name lookup fails at once, where the machine's
-// name server might know the name or take its time.
+// In a network and a name service of its own the name is looked up in a
+// hosts file of the test's only, where the machine's name server might know
+// the name or take its time.
 std::string UnknownServer(std::string& whyNot) {
-    return lpd_test::EnterPrivateNetwork(whyNot) ? "nosuchserver" : "";
+    lpd_test::TempDir names;
+    return lpd_test::EnterPrivateNetwork(whyNot) &&
+                   lpd_test::UsePrivateNames(names, "127.0.0.1 localhost\n", "files", whyNot)
+               ? "nosuchserver"
+               : "";
 }
 
 class QueryFailure : public QueryTest, public ::testing::WithParamInterface<Failure> {};
