@@ -40,6 +40,14 @@ protected:
         setenv("RECORDING_LPR_WAIT_FOR", release.c_str(), 1);
         setenv("PATH", (std::string(RECORDING_LPR_DIR) + ":" + std::getenv("PATH")).c_str(), 1);
     }
+    // The Select-file dialog, opened on "my docs" with the file picked.
+    HWND DialogWithTheFilePicked() const {
+        WaitForMainWindow();
+        HWND dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
+        OpenInList(dialog, "my docs");
+        Pick(dialog, IDL_FILES, fileName);
+        return dialog;
+    }
     const std::string fileName = "report; $(touch gotcha) & 'q' *.txt";
     std::string c;
     std::string record;
@@ -51,10 +59,7 @@ TEST_F(PrintFromDialogTest, ThePickedFileReachesLprAsOneArgumentWhileTheDialogAn
         {
             UseDrives({"c"});
             RunVantrel([this] {
-                WaitForMainWindow();
-                HWND dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
-                OpenInList(dialog, "my docs");
-                Pick(dialog, IDL_FILES, fileName);
+                HWND dialog = DialogWithTheFilePicked();
                 Press(dialog, IDB_PRINT);
                 USER_EXPECT(robot::WaitUntil([&] { return ReadRecord(record).size() >= 4; }));
                 std::vector<std::string> arguments = ReadRecord(record);
@@ -121,10 +126,7 @@ TEST_F(PrintFromDialogTest, AThousandPrintsFromTheDialogLeaveNothingBehind) {
         {
             UseDrives({"c"});
             RunVantrel([this] {
-                WaitForMainWindow();
-                HWND dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
-                OpenInList(dialog, "my docs");
-                Pick(dialog, IDL_FILES, fileName);
+                HWND dialog = DialogWithTheFilePicked();
                 HWND print = Control(dialog, IDB_PRINT);
                 const programtest::ProcessHoldings before = programtest::WhatTheProcessHolds();
                 for (int run = 0; run < SOAK_PRINTS; ++run) {
