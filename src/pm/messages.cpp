@@ -136,6 +136,7 @@ bool ProcessSentLocked(LayerLock& lock, ThreadContext& me) {
         } else {
             TraceMessage(sent->hwnd, sent->msg, sent->mp1, sent->mp2);
             result = proc(sent->hwnd, sent->msg, sent->mp1, sent->mp2);
+            NoteSentHandled(sent->hwnd, sent->msg, sent->mp1);
         }
         lock.lock();
     }
