@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "screen_check.h"
-#include "x_session.h"
+#include "x_pointer.h"
 
 namespace {
 
@@ -21,20 +21,9 @@ using namespace pm;
 using pmtest::AddControl;
 using pmtest::OwnerWindow;
 
-void Xdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> command{"xdotool"};
-    command.insert(command.end(), args.begin(), args.end());
-    xtest::ToolRun run = xtest::Run(command);
-    ASSERT_EQ(run.exitCode, 0) << "xdotool " << args.front() << ": " << run.err;
-}
+using xtest::Xdotool;
 
-// Moves the X pointer onto the pixel that shows (x, y) of the window.
-void PointAt(HWND hwnd, LONG x, LONG y) {
-    POINTL p{x, y};
-    WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
-    const LONG row = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 1 - p.y;
-    Xdotool({"mousemove", "--sync", std::to_string(p.x), std::to_string(row)});
-}
+using xtest::PointAt;
 
 void PointAtCentre(HWND hwnd) {
     SWP swp{};

@@ -11,25 +11,15 @@
 #include <thread>
 
 #include "screen_check.h"
-#include "x_session.h"
+#include "x_pointer.h"
 
 namespace {
 
 using namespace pm;
 
-void Xdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> command{"xdotool"};
-    command.insert(command.end(), args.begin(), args.end());
-    xtest::ToolRun run = xtest::Run(command);
-    ASSERT_EQ(run.exitCode, 0) << "xdotool " << args.front() << ": " << run.err;
-}
+using xtest::Xdotool;
 
-void PointAt(HWND hwnd, LONG x, LONG y) {
-    POINTL p{x, y};
-    WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
-    const LONG row = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 1 - p.y;
-    Xdotool({"mousemove", "--sync", std::to_string(p.x), std::to_string(row)});
-}
+using xtest::PointAt;
 
 void PointAtItem(HWND menu, USHORT id) {
     RECTL r{};

@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "x_session.h"
+#include "x_pointer.h"
 
 namespace {
 
@@ -16,12 +16,7 @@ using namespace pm;
 
 constexpr const char* kTitle = "Grow me";
 
-void Xdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> command{"xdotool"};
-    command.insert(command.end(), args.begin(), args.end());
-    xtest::ToolRun run = xtest::Run(command);
-    ASSERT_EQ(run.exitCode, 0) << "xdotool " << args.front() << ": " << run.err;
-}
+using xtest::Xdotool;
 
 MRESULT WhiteClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_PAINT) {
