@@ -2,7 +2,6 @@
 #include "lpd/data_file.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +15,13 @@
 namespace lpd {
 namespace {
 
-// Reading in large blocks keeps the system calls few; the window (or the
-// block) and the converted chunk are all the memory a job needs.
-constexpr std::size_t kWindowSize = 256 * 1024;
-constexpr std::size_t kBlockSize = 128 * 1024;
+// The converted bytes of a block, with the few kept from the block before.
+// Only whole pages of them are sent while more follow: the kernel copies
+// page-aligned pieces into and out of a socket's buffers much faster.
+constexpr std::size_t kPage = 4096;
+struct alignas(kPage) ConvertedBlock {
+  char bytes[kPage + FileBlock::kSize + kConversionSlack];
+};
 
 Result Unreadable(const std::string& name, int error) {
   return Result::Fail(Error::FileUnreadable, "cannot read " + name + ": " + std::strerror(error));
@@ -102,53 +104,36 @@ Result DataFile::OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_
 }
 
 Result DataFile::Spool(int source) {
-  buffer_.resize(kBlockSize);
+  if (!block_) block_ = std::make_unique<FileBlock>();
   fd_ = UnlinkedTemporaryFile();
   if (!fd_.valid())
     return Result::Fail(Error::FileUnreadable, "cannot spool " + name_ + ": no temporary file (" +
                                                    std::strerror(errno) + ")");
   for (;;) {
-    ssize_t got = read(source, buffer_.data(), buffer_.size());
+    ssize_t got = read(source, block_->bytes, FileBlock::kSize);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Unreadable(name_, errno);
     if (got == 0) return Result::Ok();
-    if (!WriteAll(fd_.get(), buffer_.data(), static_cast<std::size_t>(got)))
+    if (!WriteAll(fd_.get(), block_->bytes, static_cast<std::size_t>(got)))
       return Result::Fail(Error::FileUnreadable,
                           "cannot spool " + name_ + ": " + std::strerror(errno != 0 ? errno : ENOSPC));
   }
 }
 
 Result DataFile::ForEachBlock(const std::function<Result(std::string_view)>& take) {
-  // The file is read through a small window mapped onto it: no copy, and the
-  // window is all the memory it takes. What the file gives past the size it
-  // had at the start is read on, so that a file that grew is noticed.
-  struct stat info {};
-  if (fstat(fd_.get(), &info) != 0) return Unreadable(name_, errno);
-  const auto mapped_size = static_cast<std::uint64_t>(info.st_size);
-  std::uint64_t offset = 0;
-  while (offset < mapped_size) {
-    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, mapped_size - offset));
-    void* window = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_.get(), static_cast<off_t>(offset));
-    if (window == MAP_FAILED) break;  // read on instead
-    Result taken = take(std::string_view(static_cast<const char*>(window), length));
-    munmap(window, length);
-    if (!taken.ok()) return taken;
-    offset += length;
-  }
-  char first[4096];  // most files end here: no buffer is made for them
-  for (;;) {
-    bool have_buffer = !buffer_.empty();
-    ssize_t got = have_buffer ? pread(fd_.get(), buffer_.data(), buffer_.size(), static_cast<off_t>(offset))
-                              : pread(fd_.get(), first, sizeof first, static_cast<off_t>(offset));
+  // Read on to the end, past the size measured at the start, so that a file
+  // that grew is noticed.
+  if (!block_) block_ = std::make_unique<FileBlock>();
+  for (std::uint64_t offset = 0;;) {
+    ssize_t got = pread(fd_.get(), block_->bytes, FileBlock::kSize, static_cast<off_t>(offset));
     if (got < 0) {
       if (errno == EINTR) continue;
       return Unreadable(name_, errno);
     }
     if (got == 0) return Result::Ok();
     offset += static_cast<std::uint64_t>(got);
-    Result taken = take(std::string_view(have_buffer ? buffer_.data() : first, static_cast<std::size_t>(got)));
+    Result taken = take(std::string_view(block_->bytes, static_cast<std::size_t>(got)));
     if (!taken.ok()) return taken;
-    buffer_.resize(kBlockSize);
   }
 }
 
@@ -173,23 +158,22 @@ Result DataFile::Stream(const std::function<Result(std::string_view)>& send) {
     }
     return Result::Ok();
   };
-  UnixFormatConverter converter;
-  std::string converted;
-  converted.reserve(kChunkSize + 1);
-  Result read = ForEachBlock([&](std::string_view block) {
-    if (!unix_format_) return hand_on(block);
-    for (; !block.empty(); block.remove_prefix(std::min(block.size(), kChunkSize))) {
-      converted.clear();
-      converter.Feed(block.substr(0, kChunkSize), converted);
-      Result taken = hand_on(converted);
-      if (!taken.ok()) return taken;
-    }
-    return Result::Ok();
-  });
-  if (read.ok() && unix_format_) {
-    converted.clear();
-    converter.Finish(converted);
-    read = hand_on(converted);
+  Result read = Result::Ok();
+  if (!unix_format_) {
+    read = ForEachBlock(hand_on);
+  } else {
+    UnixFormatConverter converter;
+    auto converted = std::make_unique<ConvertedBlock>();
+    std::size_t kept = 0;  // converted bytes short of a whole page, sent with the next block
+    read = ForEachBlock([&](std::string_view block) {
+      const std::size_t ready = kept + converter.Feed(block, converted->bytes + kept);
+      const std::size_t pages = ready / kPage * kPage;
+      kept = ready - pages;
+      Result taken = hand_on(std::string_view(converted->bytes, pages));
+      std::memmove(converted->bytes, converted->bytes + pages, kept);
+      return taken;
+    });
+    if (read.ok()) read = hand_on(std::string_view(converted->bytes, kept + converter.Finish(converted->bytes + kept)));
   }
   if (!read.ok()) return read;
   if (sent != size_) return Changed();
