@@ -9,8 +9,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
+#include "lpd/buffer_ring.h"
 #include "lpd/unix_format.h"
+#include "lpd/unix_format_size.h"
 
 namespace lpd {
 namespace {
@@ -88,19 +92,12 @@ Result DataFile::OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_
     return Result::Ok();
   }
   // The converted size: each CR LF pair loses its CR, a closing Ctrl-Z goes.
-  std::uint64_t size = 0, pairs = 0;
-  bool carriage_return = false;
-  char last = 0;
-  Result counted = out.ForEachBlock([&](std::string_view block) {
-    size += block.size();
-    if (carriage_return && block.front() == '\n') ++pairs;
-    pairs += CountLineEndPairs(block);
-    carriage_return = block.back() == '\r';
-    last = block.back();
-    return Result::Ok();
-  });
-  out.size_ = size - pairs - (last == '\x1a' ? 1 : 0);
-  return counted;
+  if (!out.block_) out.block_ = std::make_unique<FileBlock>();
+  UnixFormatSize counted = CountUnixFormatSize(out.fd_.get(), static_cast<std::uint64_t>(info.st_size), *out.block_);
+  if (counted.error != 0) return Unreadable(name, counted.error);
+  if (counted.shrank) return out.Changed();
+  out.size_ = counted.bytes;
+  return Result::Ok();
 }
 
 Result DataFile::Spool(int source) {
@@ -146,6 +143,52 @@ bool DataFile::SizeUnchanged() const {
   return fstat(fd_.get(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) == size_;
 }
 
+Result DataFile::StreamUnixFormat(const std::function<Result(std::string_view)>& hand_on) {
+  // A thread of its own reads and converts the file while this one sends
+  // what it made last: each takes about as long as the other.
+  auto ring = std::make_unique<BufferRing<ConvertedBlock, 3>>();
+  Result converted = Result::Ok();
+  auto convert = [&] {
+    UnixFormatConverter converter;
+    const ConvertedBlock* last = nullptr;
+    std::size_t last_pages = 0, kept = 0;  // converted bytes short of a whole page, sent with the next block
+    auto next = [&](std::string_view block) {
+      ConvertedBlock* into = ring->NextFree();
+      if (into == nullptr) return false;
+      if (kept > 0) std::memcpy(into->bytes, last->bytes + last_pages, kept);
+      const std::size_t ready = kept + (block.empty() ? converter.Finish(into->bytes + kept)
+                                                      : converter.Feed(block, into->bytes + kept));
+      last_pages = block.empty() ? ready : ready / kPage * kPage;
+      kept = ready - last_pages;
+      last = into;
+      ring->Fill(last_pages);
+      return true;
+    };
+    converted = ForEachBlock([&](std::string_view block) {
+      // Once the sending side has stopped, its failure is the one to report.
+      return next(block) ? Result::Ok() : Result::Fail(Error::ConnectionLost, "");
+    });
+    if (converted.ok()) next({});
+    ring->Finish();
+  };
+  std::thread converter;
+  try {
+    converter = std::thread(convert);
+  } catch (const std::system_error& error) {
+    return Result::Fail(Error::FileUnreadable, "cannot convert " + name_ + ": no thread (" + error.what() + ")");
+  }
+  Result sent = Result::Ok();
+  std::size_t size = 0;
+  while (const ConvertedBlock* block = ring->NextFilled(size)) {
+    sent = hand_on(std::string_view(block->bytes, size));
+    if (!sent.ok()) break;
+    ring->Empty();
+  }
+  ring->Stop();
+  converter.join();
+  return sent.ok() ? converted : sent;
+}
+
 Result DataFile::Stream(const std::function<Result(std::string_view)>& send) {
   std::uint64_t sent = 0;
   auto hand_on = [&](std::string_view bytes) {
@@ -158,23 +201,7 @@ Result DataFile::Stream(const std::function<Result(std::string_view)>& send) {
     }
     return Result::Ok();
   };
-  Result read = Result::Ok();
-  if (!unix_format_) {
-    read = ForEachBlock(hand_on);
-  } else {
-    UnixFormatConverter converter;
-    auto converted = std::make_unique<ConvertedBlock>();
-    std::size_t kept = 0;  // converted bytes short of a whole page, sent with the next block
-    read = ForEachBlock([&](std::string_view block) {
-      const std::size_t ready = kept + converter.Feed(block, converted->bytes + kept);
-      const std::size_t pages = ready / kPage * kPage;
-      kept = ready - pages;
-      Result taken = hand_on(std::string_view(converted->bytes, pages));
-      std::memmove(converted->bytes, converted->bytes + pages, kept);
-      return taken;
-    });
-    if (read.ok()) read = hand_on(std::string_view(converted->bytes, kept + converter.Finish(converted->bytes + kept)));
-  }
+  Result read = unix_format_ ? StreamUnixFormat(hand_on) : ForEachBlock(hand_on);
   if (!read.ok()) return read;
   if (sent != size_) return Changed();
   return Result::Ok();

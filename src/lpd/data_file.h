@@ -56,6 +56,8 @@ class DataFile {
   static Result OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_format, DataFile& out);
   // Copies what `source` gives to an unlinked temporary file, which becomes the file.
   Result Spool(int source);
+  // Stream's part for UNIX format: `hand_on` takes the converted bytes.
+  Result StreamUnixFormat(const std::function<Result(std::string_view)>& hand_on);
   // Calls `take` with each block of the raw file from its start.
   Result ForEachBlock(const std::function<Result(std::string_view)>& take);
 
