@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "config/config_blocks.h"
+#include "files/cut_names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,12 +33,6 @@ bool IsReadableFile(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return false;
     return std::ifstream(path, std::ios::binary).is_open();
-}
-
-// True when the directory and the name fit the fields of a FileSpec, which
-// would cut a longer one.
-bool FitsFileSpec(std::string_view directory, std::string_view name) {
-    return directory.size() <= DIRECTORY_LENGTH && name.size() <= FILE_NAME_LENGTH;
 }
 
 }  // namespace
@@ -82,7 +77,7 @@ BOOL SetFileToPrint(HWND owner, const std::string& path) {
     // As the directory field shows it: "/" for the root, else no closing "/".
     const std::string directory = file.parent_path().string();
     const std::string name = file.filename().string();
-    if (!FitsFileSpec(directory, name)) {
+    if (FileSpecWouldCut(directory.c_str(), name.c_str())) {
         ShowProblem(owner, "The file " + file.string() +
                                " cannot be printed: its directory and its name may have at most 100 characters each.");
         return FALSE;

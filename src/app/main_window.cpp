@@ -11,6 +11,8 @@
 #include "config/config_blocks.h"
 #include "config/config_file.h"
 #include "config/reset_configuration.h"
+#include "files/config_dialogs.h"
+#include "files/select_file_dialog.h"
 #include "lists/list_dialogs.h"
 #include "print/lpr_command.h"
 #include "print/print_workers.h"
@@ -66,6 +68,9 @@ void Command(HWND hwnd, USHORT command) {
             break;
         }
         case IDM_SAVE: Save(hwnd); break;
+        case IDM_OPEN: OpenDialog(hwnd, CFGOPENMSGPROC, IDD_CONFIG_OPEN); break;
+        case IDM_SAVEAS: OpenDialog(hwnd, CFGSAVEMSGPROC, IDD_CONFIG_SAVE); break;
+        case IDM_SELECTFILE: OpenDialog(hwnd, FSELECTMSGPROC, IDD_SELECT_FILE); break;
         case IDM_PRINT: Print(hwnd); break;
         case IDM_QUERYPRINTER: StartPrintWorker(PrintWorker::QueryPrinter); break;
         case IDM_SELECTPRINTER: OpenDialog(hwnd, SELPRTERMSGPROC, IDD_SELECTPRINTER); break;

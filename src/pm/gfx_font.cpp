@@ -181,10 +181,7 @@ std::vector<Font::PlacedGlyph> Font::Layout(std::string_view text, int& width) c
         const char32_t code = NextCodePoint(text, pos);
         if (IsControl(code)) continue;
         const Glyph& glyph = CachedGlyph(code);
-        if (kerning && previous != 0 && glyph.index != 0) {
-            FT_Vector delta{};
-            if (FT_Get_Kerning(face, previous, glyph.index, FT_KERNING_DEFAULT, &delta) == 0) pen += Pixels(delta.x);
-        }
+        if (kerning && previous != 0 && glyph.index != 0) pen += Kerning(previous, glyph.index);
         placed.push_back({&glyph, pen});
         pen += glyph.advance;
         previous = glyph.index;
@@ -193,10 +190,47 @@ std::vector<Font::PlacedGlyph> Font::Layout(std::string_view text, int& width) c
     return placed;
 }
 
+int Font::Kerning(unsigned leftIndex, unsigned rightIndex) const {
+    FT_Vector delta{};
+    if (FT_Get_Kerning(freetype_->face, leftIndex, rightIndex, FT_KERNING_DEFAULT, &delta) != 0) return 0;
+    return Pixels(delta.x);
+}
+
+// The same sum as Layout's, without placing the glyphs.
 int Font::TextWidth(std::string_view text) const {
-    int width = 0;
-    Layout(text, width);
-    return width;
+    std::lock_guard lock(mutex_);
+    if (quickGlyphs_.empty()) {
+        quickGlyphs_.assign(kQuickLimit, nullptr);
+        quickKerning_.assign(kQuickLimit * kQuickLimit, kKerningUnknown);
+    }
+    const bool kerning = FT_HAS_KERNING(freetype_->face);
+    int pen = 0;
+    char32_t previousCode = 0;
+    unsigned previous = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t code = NextCodePoint(text, pos);
+        if (IsControl(code)) continue;
+        const bool quick = code < kQuickLimit;
+        const Glyph* found = quick ? quickGlyphs_[code] : nullptr;
+        if (found == nullptr) {
+            found = &CachedGlyph(code);
+            if (quick) quickGlyphs_[code] = found;
+        }
+        const Glyph& glyph = *found;
+        if (kerning && previous != 0 && glyph.index != 0) {
+            if (quick && previousCode < kQuickLimit) {
+                short& pair = quickKerning_[previousCode * kQuickLimit + code];
+                if (pair == kKerningUnknown) pair = static_cast<short>(Kerning(previous, glyph.index));
+                pen += pair;
+            } else {
+                pen += Kerning(previous, glyph.index);
+            }
+        }
+        pen += glyph.advance;
+        previous = glyph.index;
+        previousCode = code;
+    }
+    return pen;
 }
 
 int Font::Draw(Surface& surface, const Rect& clip, int x, int baselineY, std::string_view text, Rgb colour) const {

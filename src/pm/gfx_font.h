@@ -74,6 +74,8 @@ private:
     // The glyphs of text with their pen positions; the total advance in width.
     std::vector<PlacedGlyph> Layout(std::string_view text, int& width) const;
     const Glyph& CachedGlyph(char32_t code) const;  // needs mutex_ held
+    // The kerning between two glyphs in pixels; needs mutex_ held.
+    int Kerning(unsigned leftIndex, unsigned rightIndex) const;
 
     // Guards the FreeType face and the glyph cache; drawing threads hold it
     // only while laying out text. Cached glyphs are never removed, so the
@@ -81,6 +83,12 @@ private:
     mutable std::mutex mutex_;
     std::unique_ptr<FreeTypeFace> freetype_;
     mutable std::unordered_map<char32_t, Glyph> cache_;
+    // Measuring is what long lists do for every item: the printable ASCII
+    // glyphs and the kerning of their pairs are kept at hand. Under mutex_.
+    static constexpr char32_t kQuickLimit = 0x80;
+    static constexpr short kKerningUnknown = -32768;
+    mutable std::vector<const Glyph*> quickGlyphs_;
+    mutable std::vector<short> quickKerning_;
 
     std::string family_;
     std::string style_;

@@ -14,9 +14,17 @@ namespace {
 // enough that moving one block's texts on an insert is cheap.
 constexpr std::size_t kBlockCapacity = 128;
 
-unsigned char FoldCase(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
+// Every byte with A to Z folded to a to z: a lookup, as sorting a long list
+// compares many thousands of times.
+struct FoldTable {
+    unsigned char folded[256];
+    constexpr FoldTable() : folded() {
+        for (int c = 0; c < 256; ++c) folded[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+};
+constexpr FoldTable kFold;
+
+unsigned char FoldCase(unsigned char c) { return kFold.folded[c]; }
 
 }  // namespace
 

@@ -51,6 +51,15 @@ inline constexpr USHORT IDE_FILE_NAME = 261;
 inline constexpr USHORT IDE_CURRENT_DIRECTORY = 263;
 inline constexpr USHORT IDB_PRINT = 366;
 
+// The file dialogs and the labels of their fields and lists.
+inline constexpr USHORT IDD_CONFIG_OPEN = 102;
+inline constexpr USHORT IDD_CONFIG_SAVE = 103;
+inline constexpr USHORT IDD_SELECT_FILE = 104;
+inline constexpr USHORT IDT_FILE_NAME = 260;
+inline constexpr USHORT IDT_CURRENT_DIRECTORY = 262;
+inline constexpr USHORT IDT_DIRECTORIES = 264;
+inline constexpr USHORT IDT_FILES = 265;
+
 // Controls of the logo and About dialogs.
 inline constexpr USHORT IDC_ENTER = 1;
 inline constexpr USHORT IDC_PURPOSE = 257;

@@ -7,6 +7,7 @@
 
 pm::MenuTemplate MainMenu();
 std::vector<pm::DialogTemplate> AboutDialogs();
+std::vector<pm::DialogTemplate> FileDialogs();
 pm::DialogTemplate QueryOutputDialog();
 std::vector<pm::DialogTemplate> ListDialogs();
 std::vector<pm::StringResource> StringTable();

@@ -8,6 +8,7 @@ const pm::ResourceModule& VantrelResources() {
         pm::ResourceModule m;
         m.menus.push_back(MainMenu());
         m.dialogs = AboutDialogs();
+        for (pm::DialogTemplate& dialog : FileDialogs()) m.dialogs.push_back(std::move(dialog));
         m.dialogs.push_back(QueryOutputDialog());
         for (pm::DialogTemplate& d : ListDialogs()) m.dialogs.push_back(std::move(d));
         m.strings = StringTable();

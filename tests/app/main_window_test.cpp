@@ -157,9 +157,15 @@ TEST_F(MainWindowTest, SaveWithoutAFileIsSaveAsAndPrintWithoutAFileSelectsOne) {
                     HWND frame = WaitForMainWindow();
                     robot::RecordMessages(AppState.hwndClient);
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_SAVE));
+                    USER_EXPECT(robot::WaitForWindow("Save Vantrel configuration file") != 0);
+                    robot::Key(VK_ESC);
+                    USER_EXPECT(robot::WaitForWindowGone("Save Vantrel configuration file"));
                     std::strcpy(FetchPrintFileSpec()->szDirectory, "/tmp");
                     std::strcpy(FetchPrintFileSpec()->szFileName, " a.txt");
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
+                    USER_EXPECT(robot::WaitForWindow("Select file for printing") != 0);
+                    robot::Key(VK_ESC);
+                    USER_EXPECT(robot::WaitForWindowGone("Select file for printing"));
                     // The menu's commands reach the client through its frame;
                     // what the client posts itself comes straight to it.
                     std::vector<USHORT> expected{IDM_SAVEAS, IDM_SELECTFILE};

@@ -1,4 +1,4 @@
-// The eight dialogs as drawn at display scales 1 and 2: every label, button
+// The list and file dialogs as drawn at display scales 1 and 2: every label, button
 // and check box shows its whole text, and no two controls overlap. Each
 // dialog is saved as a picture (build/tests/dialog_<id>_scale<N>.png).
 #include "list_dialog_test_support.h"
@@ -26,6 +26,9 @@ const Opened DIALOGS[] = {
     {IDM_ADDSERVER, IDD_ADDSERVER, "Add  server"},
     {IDM_DELETESERVER, IDD_DELETESERVER, "Delete server"},
     {IDM_CHANGESERVER, IDD_CHANGESERVER, "Change server"},
+    {IDM_OPEN, IDD_CONFIG_OPEN, "Open Vantrel configuration file"},
+    {IDM_SAVEAS, IDD_CONFIG_SAVE, "Save Vantrel configuration file"},
+    {IDM_SELECTFILE, IDD_SELECT_FILE, "Select file for printing"},
 };
 
 RECTL RectOf(HWND control) {

@@ -1,0 +1,190 @@
+// Dialogs 102 and 103: opening and saving configurations under names of the
+// user's own.
+#include "files_test_support.h"
+
+#include "config/config_test_support.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace filestest;
+using configtest::MaskedFile;
+using configtest::ReadBytes;
+using configtest::UnmaskedLines;
+
+constexpr const char* NAME_NOT_COMPLETED = "Configuration filename field not completed";
+constexpr const char* FILE_NAME_TOO_LONG =
+    "The name of the file is too long for Vantrel to keep whole.  Please choose a file with a shorter name.";
+
+std::string OverwriteQuestion(const std::string& path) {
+    return "File, " + path + ", already exists.  Do you wish to overwrite (YES)?";
+}
+
+class ConfigDialogTest : public FilesTest {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        c = Directory("c");
+        Directory("c/sub");
+        saved = File("c/saved.ini", MaskedFile({"Vantrel 1 1", "0 printer = PRN1 Laser", "0 server = Y HOST1 "}));
+    }
+    std::string c;
+    std::string saved;
+};
+
+TEST_F(ConfigDialogTest, OpenWithoutAPickReportsTheFailedReadAndOpenOfAPickLoadsIt) {
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([this] {
+                WaitForMainWindow();
+                HWND dialog = OpenDialog(IDM_OPEN, OPEN_TITLE);
+                USER_EXPECT(!robot::IsEnabled(Control(dialog, IDE_FILE_NAME)));
+                // The blank name is taken, and reading a file of that name fails.
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox("Unable to open file " + c + "/ ."), MBID_RETRY);
+                USER_EXPECT(robot::Focus() == Control(dialog, IDL_FILES));
+                USER_EXPECT(robot::FindWindow(OPEN_TITLE) == dialog);
+                Pick(dialog, IDL_FILES, "saved.ini");
+                Press(dialog, DID_OK);
+                USER_EXPECT(robot::WaitForWindowGone(OPEN_TITLE));
+                USER_EXPECT(std::string(FetchPrinterBlock()->PrinterTable.Entry[0]) == "PRN1 Laser");
+                USER_EXPECT(std::string(FetchServerBlock()->ServerTable.Entry[0]) == "HOST1 ");
+                // File > Save now writes back to the file that was opened.
+                USER_EXPECT(std::string(FetchConfigSaveSpec()->szDirectory) == c + "/");
+                USER_EXPECT(std::string(FetchConfigSaveSpec()->szFileName) == "saved.ini");
+                // Reopened: the stored name, the process's current directory.
+                dialog = OpenDialog(IDM_OPEN, OPEN_TITLE);
+                USER_EXPECT(FieldText(dialog, IDE_FILE_NAME) == "saved.ini");
+                OpenInList(dialog, "sub");
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox("Unable to open file " + c + "/sub/saved.ini."), MBID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(OPEN_TITLE));
+                USER_EXPECT(std::string(FetchConfigOpenSpec()->szDirectory) == c + "/sub");
+                dialog = OpenDialog(IDM_OPEN, OPEN_TITLE);
+                USER_EXPECT(FieldText(dialog, IDE_CURRENT_DIRECTORY) == c + "/sub");
+                USER_EXPECT(FieldText(dialog, IDE_FILE_NAME) == "saved.ini");
+                Press(dialog, DID_CANCEL);
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(ConfigDialogTest, SaveOntoAnExistingFileAsksAndEachAnswerDoesWhatItSays) {
+    const std::string before = ReadBytes(saved);
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([this] {
+                WaitForMainWindow();
+                std::strcpy(FetchPrinterBlock()->PrinterTable.Entry[3], "PRN9 New");
+                AppState.ConfigModified = 1;
+                HWND dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                Pick(dialog, IDL_FILES, "saved.ini");
+                USER_EXPECT(FieldText(dialog, IDE_FILE_NAME) == "saved.ini");
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox(OverwriteQuestion(saved)), MBID_NO);
+                USER_EXPECT(robot::Focus() == Control(dialog, IDE_FILE_NAME));
+                USER_EXPECT(robot::FindWindow(SAVE_TITLE) == dialog);
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox(OverwriteQuestion(saved)), MBID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                USER_EXPECT(AppState.ConfigModified == 1);
+                dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                USER_EXPECT(FieldText(dialog, IDE_FILE_NAME) == "saved.ini");
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox(OverwriteQuestion(saved)), MBID_YES);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                USER_EXPECT(AppState.ConfigModified == 0);
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(UnmaskedLines(saved), (std::vector<std::string>{"Vantrel 1 0", "0 printer = PRN9 New"}));
+}
+
+TEST_F(ConfigDialogTest, SaveRefusesABlankNameAndACutPickButTakesATypedName) {
+    const std::string longName = std::string(90, 'n') + ".ini";
+    File("c/" + longName);
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([&, this] {
+                WaitForMainWindow();
+                HWND dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                USER_EXPECT(FieldText(dialog, IDE_FILE_NAME) == " ");
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox(NAME_NOT_COMPLETED), MBID_RETRY);
+                USER_EXPECT(robot::Focus() == Control(dialog, IDE_FILE_NAME));
+                Pick(dialog, IDL_FILES, longName);
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox(FILE_NAME_TOO_LONG), MBID_RETRY);
+                USER_EXPECT(robot::Focus() == Control(dialog, IDE_FILE_NAME));
+                USER_EXPECT(std::string(FetchConfigSaveSpec()->szFileName) == " ");
+                // Typing replaces the cut name: it is the user's own now.
+                robot::Key(VK_END);
+                for (int i = 0; i < 79; ++i) robot::Key(VK_BACKSPACE);
+                USER_EXPECT(FieldText(dialog, IDE_FILE_NAME).empty());
+                robot::Type("mine.ini");
+                Press(dialog, DID_OK);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                // Reopened after browsing elsewhere: the stored name, the current directory.
+                dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
+                OpenInList(dialog, "sub");
+                Press(dialog, DID_CANCEL);
+                dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                USER_EXPECT(FieldText(dialog, IDE_FILE_NAME) == "mine.ini");
+                USER_EXPECT(FieldText(dialog, IDE_CURRENT_DIRECTORY) == c + "/sub");
+                Press(dialog, DID_CANCEL);
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(UnmaskedLines(c + "/mine.ini"), std::vector<std::string>{"Vantrel 0 0"});
+}
+
+// File > Save without a file, and the close question's "save, then exit".
+TEST_F(ConfigDialogTest, SaveWithoutAFileAndSaveBeforeExitReachTheSaveDialog) {
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([] {
+                WaitForMainWindow();
+                AppState.ConfigModified = 1;
+                USER_EXPECT(robot::ClickMenuItem(AppState.hwndFrame, IDM_SAVE));
+                HWND dialog = robot::WaitForWindow(SAVE_TITLE);
+                USER_EXPECT(dialog != 0);
+                Press(dialog, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                USER_EXPECT(AppState.ConfigModified == 1);
+                USER_EXPECT(robot::ClickMenuItem(AppState.hwndFrame, IDM_EXIT));
+                robot::AnswerMessageBox(robot::WaitForMessageBox(), MBID_YES);
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([] {
+                WaitForMainWindow();
+                AppState.ConfigModified = 1;
+                Exit();
+                robot::AnswerMessageBox(robot::WaitForMessageBox(), MBID_NO);
+                HWND dialog = robot::WaitForWindow(SAVE_TITLE);
+                USER_EXPECT(dialog != 0);
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox(NAME_NOT_COMPLETED), MBID_RETRY);
+                robot::Key(VK_END);
+                robot::Key(VK_BACKSPACE);
+                robot::Type("at-exit.ini");
+                Press(dialog, DID_OK);
+                // The successful save ends the program.
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(UnmaskedLines(c + "/at-exit.ini"), std::vector<std::string>{"Vantrel 0 0"});
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// From the Select-file dialog to lpr: a file whose name holds blanks and shell
+// characters reaches lpr whole, as one argument, while the dialog stays live.
+#include "files_test_support.h"
+
+#include "pm/gfx_scale.h"
+
+#include <cstdlib>
+#include <iterator>
+
+namespace {
+
+using namespace filestest;
+
+// What the recording lpr wrote: its program, then each argument.
+std::vector<std::string> ReadRecord(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\0') {
+            fields.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return fields;
+}
+
+class PrintFromDialogTest : public FilesTest {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        c = Directory("c");
+        File("c/my docs/" + fileName, "to print");
+        Directory("c/my docs/older");
+        record = tree + "/record";
+        release = tree + "/release";
+        setenv("RECORDING_LPR_OUT", record.c_str(), 1);
+        setenv("RECORDING_LPR_WAIT_FOR", release.c_str(), 1);
+        setenv("PATH", (std::string(RECORDING_LPR_DIR) + ":" + std::getenv("PATH")).c_str(), 1);
+    }
+    const std::string fileName = "report; $(touch gotcha) & 'q' *.txt";
+    std::string c;
+    std::string record;
+    std::string release;
+};
+
+TEST_F(PrintFromDialogTest, ThePickedFileReachesLprAsOneArgumentWhileTheDialogAnswers) {
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([this] {
+                WaitForMainWindow();
+                HWND dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
+                OpenInList(dialog, "my docs");
+                Pick(dialog, IDL_FILES, fileName);
+                Press(dialog, IDB_PRINT);
+                USER_EXPECT(robot::WaitUntil([&] { return ReadRecord(record).size() >= 4; }));
+                std::vector<std::string> arguments = ReadRecord(record);
+                arguments.erase(arguments.begin());  // the program's own path
+                USER_EXPECT(arguments == (std::vector<std::string>{"-n", "-f", c + "/my docs/" + fileName}));
+                // lpr still runs: the dialog browses on.
+                USER_EXPECT(AppState.PrintBusy == 1);
+                OpenInList(dialog, "older");
+                USER_EXPECT(FieldText(dialog, IDE_CURRENT_DIRECTORY) == c + "/my docs/older");
+                USER_EXPECT(Items(dialog, IDL_FILES).empty());
+                std::ofstream(release).close();
+                USER_EXPECT(robot::WaitUntil([&] { return robot::IsEnabled(Control(dialog, IDB_PRINT)); }));
+                Press(dialog, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SELECT_FILE_TITLE));
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_FALSE(std::filesystem::exists(c + "/my docs/gotcha"));
+    EXPECT_FALSE(std::filesystem::exists("gotcha"));
+}
+
+// Pictures of the dialogs as a user sees them, at scale 1 and 2, to look at.
+TEST_F(PrintFromDialogTest, SnapshotsOfTheSelectFileAndSaveDialogs) {
+    for (int scale : {1, 2}) {
+        const std::string out = std::string(VANTREL_BIN_DIR) + "/../tests/files_scale" + std::to_string(scale) + "_";
+        EXPECT_EXIT(
+            {
+                UseDrives({"c"});
+                setenv("VANTREL_SCREEN", "2048x1536", 1);
+                pm::gfx::SetDisplayScale(static_cast<float>(scale));
+                pm::gfx::DisplayScale();  // fixed now, before the display starts
+                RunVantrel([&] {
+                    WaitForMainWindow();
+                    HWND dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
+                    OpenInList(dialog, "my docs");
+                    Pick(dialog, IDL_FILES, fileName);
+                    USER_EXPECT(robot::SavePng(dialog, out + "select_file_dialog.png"));
+                    Press(dialog, DID_CANCEL);
+                    dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                    robot::Click(Control(dialog, IDE_FILE_NAME));
+                    robot::Key(VK_END);
+                    robot::Key(VK_BACKSPACE);
+                    robot::Type("office.ini");
+                    USER_EXPECT(robot::SavePng(dialog, out + "save_dialog.png"));
+                    Press(dialog, DID_CANCEL);
+                    Exit();
+                });
+            },
+            ::testing::ExitedWithCode(1), "");
+    }
+}
+
+}  // namespace
