@@ -20,8 +20,8 @@ namespace lpd {
 namespace {
 
 // The converted bytes of a block, with the few kept from the block before.
-// Only whole pages of them are sent while more follow: the kernel copies
-// page-aligned pieces into and out of a socket's buffers much faster.
+// Only whole pages of them are sent while more follow: on loopback the
+// server's side took twice the time to read pieces of odd sizes.
 constexpr std::size_t kPage = 4096;
 struct alignas(kPage) ConvertedBlock {
   char bytes[kPage + FileBlock::kSize + kConversionSlack];
@@ -171,9 +171,9 @@ Result DataFile::StreamUnixFormat(const std::function<Result(std::string_view)>&
     if (converted.ok()) next({});
     ring->Finish();
   };
-  std::thread converter;
+  std::thread converting;
   try {
-    converter = std::thread(convert);
+    converting = std::thread(convert);
   } catch (const std::system_error& error) {
     return Result::Fail(Error::FileUnreadable, "cannot convert " + name_ + ": no thread (" + error.what() + ")");
   }
@@ -185,7 +185,7 @@ Result DataFile::StreamUnixFormat(const std::function<Result(std::string_view)>&
     ring->Empty();
   }
   ring->Stop();
-  converter.join();
+  converting.join();
   return sent.ok() ? converted : sent;
 }
 

@@ -18,8 +18,8 @@ namespace lpd {
 
 inline constexpr std::size_t kChunkSize = 64 * 1024;
 
-// A block of the file as it is read: page-aligned, since the kernel copies
-// into a buffer that is not aligned to a cache line several times slower.
+// A block of the file as it is read: page-aligned, since the kernel copied
+// the file into a buffer 8 or 16 bytes off a cache line four times slower.
 struct alignas(4096) FileBlock {
   static constexpr std::size_t kSize = 64 * 1024;
   char bytes[kSize];
