@@ -57,6 +57,15 @@ if [ -f tests/config/fuzz_load_configuration.cpp ]; then
   if ! build-fuzz/tests/fuzz_load_configuration -max_total_time=30 -rss_limit_mb=2048 build-fuzz/corpus tests/config/corpus; then
     status=1
   fi
+  # Lines from memory, saved and read back; its DONE line tells the runs per second.
+  mkdir -p build-fuzz/corpus-lines
+  if build-fuzz/tests/fuzz_config_lines -max_total_time=20 -rss_limit_mb=2048 build-fuzz/corpus-lines tests/config/corpus \
+      >build-fuzz/fuzz_config_lines.log 2>&1; then
+    grep "DONE" build-fuzz/fuzz_config_lines.log
+  else
+    tail -60 build-fuzz/fuzz_config_lines.log
+    status=1
+  fi
 fi
 
 if [ $status -ne 0 ]; then echo "FAILED"; else echo "All tests passed."; fi

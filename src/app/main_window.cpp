@@ -141,6 +141,7 @@ MRESULT WNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
         case HM_ERROR: HelpError(mp1); return nullptr;
         case HM_QUERY_KEYS_HELP: return MRFROMSHORT(KEYS_HELP_PANEL);
         case DM_DROPFILE: SetFileToPrint(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1))); return nullptr;
+        case WM_COPYPRINTCHOICES: return CopyPrintChoices(mp1);
         case WM_USER:
             // An ended worker hands back the stack segment it ran on.
             DosFreeSeg(SHORT1FROMMP(mp1));

@@ -4,11 +4,10 @@
 
 #include "app/app_state.h"
 #include "config/config_blocks.h"
-#include "config/config_line_fields.h"
-#include "config/config_mask.h"
+#include "config/config_lines.h"
 #include "config/file_path.h"
-#include "config/replacement_file.h"
 #include "config/reset_configuration.h"
+#include "kernel/dos.h"
 
 #include <cstring>
 
@@ -26,50 +25,34 @@ constexpr CHAR HEADER_WORD[] = "Vantrel ";
 // Everything but the names of the configuration file itself.
 constexpr SHORT ALL_BUT_FILE_NAMES[RESET_GROUPS] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-void StoreLine(const CHAR* line, PrinterBlock* printers, ServerBlock* servers) {
-    ConfigLineFields fields = ParseConfigLine(line);
-    if (fields.kind == CONFIG_LINE_PRINTER) {
-        std::strcpy(printers->PrinterTable.Entry[fields.slot], fields.entry);
-    } else if (fields.kind == CONFIG_LINE_SERVER) {
-        servers->ServerUnixFlags[fields.slot] = fields.unixFlag;
-        std::strcpy(servers->ServerTable.Entry[fields.slot], fields.entry);
-    }
-}
+// What WriteConfigLine needs besides the text.
+struct LineWriter {
+    HWND owner;
+    SHORT mode;
+    PCSZ path;
+    std::FILE* file;
+};
 
-int UsedSlots(const NameTable& table) {
-    int used = 0;
-    for (const auto& entry : table.Entry) used += entry[0] != '\0';
-    return used;
+BOOL WriteLine(PCSZ text, void* context) {
+    auto* writer = static_cast<LineWriter*>(context);
+    return WriteConfigLine(writer->owner, writer->mode, writer->path, text, writer->file);
 }
 
 // Writes the header and every used slot; each failure has shown its box.
 SHORT WriteConfiguration(HWND owner, SHORT mode, PCSZ path, std::FILE* file) {
-    const PrinterBlock* printers = FetchPrinterBlock();
-    const ServerBlock* servers = FetchServerBlock();
-    CHAR line[CONFIG_LINE_BUFFER + 16];  // room for any number the format could print
-    std::snprintf(line, sizeof line, "Vantrel %d %d", UsedSlots(printers->PrinterTable),
-                  UsedSlots(servers->ServerTable));
-    if (!WriteConfigLine(owner, mode, path, line, file)) return 0;
-    // Lines are numbered by their order, not by slot: a load makes each table contiguous.
-    int number = 0;
-    for (const auto& entry : printers->PrinterTable.Entry) {
-        if (entry[0] == '\0') continue;
-        std::snprintf(line, sizeof line, "%d printer = %.*s", number++, ENTRY_LENGTH, entry);
-        if (!WriteConfigLine(owner, mode, path, line, file)) return 0;
-    }
-    number = 0;
-    for (int slot = 0; slot < NAME_TABLE_SLOTS; ++slot) {
-        const CHAR* entry = servers->ServerTable.Entry[slot];
-        if (entry[0] == '\0') continue;
-        std::snprintf(line, sizeof line, "%d server = %s %.*s", number++,
-                      servers->ServerUnixFlags[slot] == 1 ? "Y" : "N", ENTRY_LENGTH, entry);
-        if (!WriteConfigLine(owner, mode, path, line, file)) return 0;
-    }
-    return 1;
+    LineWriter writer = {owner, mode, path, file};
+    return ComposeConfigLines(*FetchPrinterBlock(), *FetchServerBlock(), WriteLine, &writer) ? 1 : 0;
+}
+
+// Only a regular file is a configuration file; a FIFO or a folder counts as none.
+std::FILE* OpenForReading(PCSZ path) {
+    std::FILE* file = nullptr;
+    DosOpenRegularFile(path, "rb", &file);
+    return file;
 }
 
 bool FileExists(PCSZ path) {
-    std::FILE* file = std::fopen(path, "r");
+    std::FILE* file = OpenForReading(path);
     if (file == nullptr) return false;
     std::fclose(file);
     return true;
@@ -80,15 +63,7 @@ bool FileExists(PCSZ path) {
 SHORT WriteConfigLine(HWND owner, SHORT mode, PCSZ path, PCSZ text, std::FILE* file) {
     CHAR masked[CONFIG_LINE_BUFFER];
     int length = 0;
-    bool storable = true;
-    for (; text[length] != '\0' && length < CONFIG_LINE_LENGTH; ++length) {
-        if (!IsStorableConfigChar(text[length])) storable = false;
-        masked[length] = MaskConfigChar(text[length]);
-    }
-    if (text[length] != '\0') storable = false;  // longer than a line may be
-    masked[length++] = '\r';
-    masked[length++] = '\n';
-    if (!storable || std::fwrite(masked, 1, length, file) != static_cast<size_t>(length)) {
+    if (!MaskConfigLine(text, masked, &length) || std::fwrite(masked, 1, length, file) != static_cast<size_t>(length)) {
         return ReportFileError(owner, UNABLE_TO_WRITE_TO_FILE, path, mode == 0 ? IDE_SAVE_FILE_NAME : 0);
     }
     return 1;
@@ -99,7 +74,7 @@ SHORT LoadConfiguration(HWND owner) {
     CHAR path[PATH_LENGTH + 1];
     ComposeFilePath(*openSpec, path);
 
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = OpenForReading(path);
     if (file == nullptr) return ReportFileError(owner, UNABLE_TO_OPEN_FILE, path, IDL_OPEN_FILE_LIST);
     CHAR line[CONFIG_LINE_BUFFER];
     if (ReadConfigLine(line, file) == CONFIG_LINE_NONE) {
@@ -117,7 +92,7 @@ SHORT LoadConfiguration(HWND owner) {
     ServerBlock* servers = FetchServerBlock();
     ConfigLineRead read;
     while ((read = ReadConfigLine(line, file)) != CONFIG_LINE_NONE) {
-        if (read == CONFIG_LINE_WHOLE) StoreLine(line, printers, servers);
+        if (read == CONFIG_LINE_WHOLE) StoreConfigLine(line, printers, servers);
     }
     *FetchConfigSaveSpec() = *openSpec;
     std::fclose(file);
@@ -144,13 +119,14 @@ SHORT SaveConfiguration(HWND owner, SHORT mode) {
         }
     }
 
-    ReplacementFile file;
-    if (!OpenReplacement(path, &file)) return ReportFileError(owner, UNABLE_TO_OPEN_FILE, path, fieldId);
+    // The file keeps its links, owner and permissions; a failure leaves the old one whole.
+    FileReplacement file;
+    if (OpenReplacement(path, &file) != NO_ERROR) return ReportFileError(owner, UNABLE_TO_OPEN_FILE, path, fieldId);
     if (!WriteConfiguration(owner, mode, path, file.stream)) {
         DiscardReplacement(&file);
         return 0;
     }
-    if (!CommitReplacement(&file, path)) return ReportFileError(owner, UNABLE_TO_WRITE_TO_FILE, path, fieldId);
+    if (CommitReplacement(&file) != NO_ERROR) return ReportFileError(owner, UNABLE_TO_WRITE_TO_FILE, path, fieldId);
 
     // The user asked to save and then exit; the close request now finds nothing unsaved.
     if (AppState.ConfigModified == 3) WinPostMsg(AppState.hwndFrame, WM_CLOSE, MPVOID(), MPVOID());

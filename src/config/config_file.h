@@ -35,7 +35,8 @@ inline constexpr int CONFIG_LINE_BUFFER = 150;
 enum ConfigLineRead {
     CONFIG_LINE_NONE,   // the end of the file (a read error counts as the end)
     CONFIG_LINE_WHOLE,  // the line, unmasked, without its line end
-    CONFIG_LINE_UNFIT,  // longer than a line may be (cut to the limit), or holding a NUL
+    CONFIG_LINE_UNFIT,  // longer than a line may be (cut to the limit), or holding a
+                        // character that no line may hold (a NUL, or one the writer refuses)
 };
 
 // Reads one line, removes its line end (CR LF or a lone LF) and unmasks it.

@@ -23,11 +23,14 @@ ConfigLineRead ReadConfigLine(CHAR (&buffer)[CONFIG_LINE_BUFFER], std::FILE* fil
         overlong = true;
         kept = CONFIG_LINE_LENGTH;
     }
-    bool holdsNul = false;
+    // A character that the writer would refuse (a NUL, or a raw NUL, CR or 26
+    // in the file) makes the line unfit: taken in, it would make every later
+    // save of the configuration fail.
+    bool unwritable = false;
     for (int i = 0; i < kept; ++i) {
         buffer[i] = MaskConfigChar(buffer[i]);
-        if (buffer[i] == '\0') holdsNul = true;
+        if (buffer[i] == '\0' || !IsStorableConfigChar(buffer[i])) unwritable = true;
     }
     buffer[kept] = '\0';
-    return overlong || holdsNul ? CONFIG_LINE_UNFIT : CONFIG_LINE_WHOLE;
+    return overlong || unwritable ? CONFIG_LINE_UNFIT : CONFIG_LINE_WHOLE;
 }

@@ -141,6 +141,41 @@ APIRET DosFindClose(USHORT hdir);
 // the disk, so that a file renamed into place afterwards is whole.
 APIRET DosBufReset(std::FILE* file);
 
+// Opens a regular file as a stream (fopen's mode, "rb" say). Whatever else the
+// path names - a FIFO, a directory, a device - is refused at once with
+// ERROR_ACCESS_DENIED, so an open never waits for a writer or a device.
+APIRET DosOpenRegularFile(const char* pszPath, const char* pszMode, std::FILE** ppFile);
+
+// A file that takes the place of the one a path names only once it has been
+// written whole, keeping what makes it that file: symbolic links are followed
+// to the file itself, whose permission bits, owner and group the new one
+// gets. Normally it is written beside the file and renamed over it. Where that
+// cannot keep the file's identity (other hard links see it, the folder takes
+// no new file, the owner cannot be given), the new content is written over the
+// old in place, with the old content kept first (in memory, and in a copy
+// beside the file when the folder takes one), so a write that fails puts the
+// old content back.
+struct FileReplacement {
+    std::FILE* stream = nullptr;  // the new content goes here
+    // The kernel's own.
+    std::string target;      // the file itself, symbolic links followed
+    std::string tempPath;    // the new file beside it; empty when written in place
+    int inPlaceFd = -1;      // in place: the file, open for writing
+    std::string oldContent;  // in place: what it held
+    std::string backupPath;  // in place: a copy of that beside it, or empty
+    char* buffer = nullptr;  // in place: the new content, written at the commit
+    size_t bufferSize = 0;
+};
+// ERROR_ACCESS_DENIED when the path names something other than a regular
+// file, a file that may not be written, or a file that cannot be made;
+// ERROR_PATH_NOT_FOUND when its folder does not exist.
+APIRET OpenReplacement(const char* pszPath, FileReplacement* replacement);
+// Puts the new content in place, on the disk. On failure the old file is as
+// it was and nothing is left beside it.
+APIRET CommitReplacement(FileReplacement* replacement);
+// Leaves the old file as it was and removes what was made beside it.
+void DiscardReplacement(FileReplacement* replacement);
+
 // ---- Command processor ------------------------------------------------------
 // The exact command-line text and, beside it, the same pieces as an argument
 // vector. The vector is what runs; the text is what the user would read.

@@ -33,8 +33,23 @@ void InsertEntry(HWND dialog, USHORT listBoxId, const CHAR* entry) {
                       MPFROMP(entry));
 }
 
+// How much of a text fits in `limit` characters without splitting a UTF-8
+// sequence: the text is shown as UTF-8, and half a character would show as
+// garbage.
+int CutLength(PCSZ text, int limit) {
+    int length = static_cast<int>(strnlen(text, static_cast<size_t>(limit) + 1));
+    if (length <= limit) return length;
+    auto byte = [text](int i) { return static_cast<UCHAR>(text[i]); };
+    int start = limit;  // the start of the character that holds the first byte cut off
+    while (start > 0 && limit - start < 3 && (byte(start) & 0xC0) == 0x80) --start;
+    UCHAR lead = byte(start);
+    int sequence = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+    return start < limit && start + sequence > limit ? start : limit;
+}
+
 void WriteEntry(CHAR* entry, PCSZ name, PCSZ description) {
-    std::snprintf(entry, ENTRY_LENGTH + 1, "%.*s %.*s", NAME_LENGTH, name, DESCRIPTION_LENGTH, description);
+    std::snprintf(entry, ENTRY_LENGTH + 1, "%.*s %.*s", CutLength(name, NAME_LENGTH), name,
+                  CutLength(description, DESCRIPTION_LENGTH), description);
 }
 
 }  // namespace

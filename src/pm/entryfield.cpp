@@ -115,11 +115,13 @@ void CopySelection(HWND hwnd, EntryFieldState& st) {
     Driver()->SetClipboard(text.substr(st.SelectionStart(), st.SelectionEnd() - st.SelectionStart()));
 }
 
-// Pastes the clipboard's first line, or as much of it as the limit leaves
-// room for (with a beep for what stayed out).
+// Pastes the clipboard's first line without its control characters (no key
+// types them either), or as much of it as the limit leaves room for (with a
+// beep for what stayed out).
 bool Paste(HWND hwnd, EntryFieldState& st) {
     std::string clip = Driver() ? Driver()->Clipboard() : std::string();
     clip = clip.substr(0, clip.find_first_of("\r\n"));
+    std::erase_if(clip, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
     std::size_t kept = TextOf(hwnd, st).size() - (st.SelectionEnd() - st.SelectionStart());
     std::size_t room = st.limit > kept ? st.limit - kept : 0;
     std::string fitting = CutToLimit(clip, room);

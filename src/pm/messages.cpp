@@ -134,6 +134,7 @@ bool ProcessSentLocked(LayerLock& lock, ThreadContext& me) {
             result = MRFROMLONG(WinDestroyWindow(sent->hwnd));
         } else {
             result = proc(sent->hwnd, sent->msg, sent->mp1, sent->mp2);
+            NoteSentHandled(sent->hwnd, sent->msg, sent->mp1);
         }
         lock.lock();
     }

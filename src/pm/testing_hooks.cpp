@@ -16,6 +16,16 @@ std::mutex shownMutex;
 std::atomic<HWND> recorded{0};
 std::vector<QMSG> dispatched;  // under shownMutex
 std::vector<std::string> shownTitles;
+
+struct AfterSent {
+    HWND hwnd = 0;
+    ULONG msg = 0;
+    MPARAM mp1 = nullptr;
+    std::function<void()> action;
+};
+std::mutex afterSentMutex;
+AfterSent afterSent;  // under afterSentMutex
+std::atomic<bool> afterSentArmed{false};
 }  // namespace
 
 void SetUnattendedMessageBoxAnswer(USHORT mbid) { unattendedAnswer = mbid; }
@@ -45,6 +55,25 @@ void NoteDispatched(const QMSG& qmsg) {
     if (qmsg.hwnd == 0 || qmsg.hwnd != recorded) return;
     std::lock_guard lock(shownMutex);
     dispatched.push_back(qmsg);
+}
+
+void RunAfterSentMessage(HWND hwnd, ULONG msg, MPARAM mp1, std::function<void()> action) {
+    std::lock_guard lock(afterSentMutex);
+    afterSent = {hwnd, msg, mp1, std::move(action)};
+    afterSentArmed = true;
+}
+
+void NoteSentHandled(HWND hwnd, ULONG msg, MPARAM mp1) {
+    if (!afterSentArmed) return;
+    std::function<void()> action;
+    {
+        std::lock_guard lock(afterSentMutex);
+        if (afterSent.hwnd != hwnd || afterSent.msg != msg || afterSent.mp1 != mp1) return;
+        action = std::move(afterSent.action);
+        afterSent = {};
+        afterSentArmed = false;
+    }
+    if (action) action();
 }
 
 std::vector<std::string> ShownTitles() {

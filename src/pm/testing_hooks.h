@@ -4,6 +4,7 @@
 
 #include "pm/pm.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ void RecordDispatchedMessages(HWND hwnd);
 std::vector<QMSG> DispatchedMessages();
 // Called by WinDispatchMsg.
 void NoteDispatched(const QMSG& qmsg);
+
+// Once, when this window has handled a message of this kind with this mp1
+// sent from another thread, `action` runs on the window's thread before the
+// sender gets its answer: a test makes something happen exactly there.
+void RunAfterSentMessage(HWND hwnd, ULONG msg, MPARAM mp1, std::function<void()> action);
+// Called by the layer, without its lock, after a sent message was handled.
+void NoteSentHandled(HWND hwnd, ULONG msg, MPARAM mp1);
 
 // Beeps rung so far (all, and WA_ERROR only).
 int BeepCount();

@@ -74,19 +74,33 @@ SHORT BuildLprCommand(const LprChoices& choices, CommandLine* command) {
     return 1;
 }
 
-SHORT RunLprCommand(HWND window, SHORT mode) {
+MRESULT CopyPrintChoices(MPARAM mp1) {
     const FileSpec* printFile = FetchPrintFileSpec();
     const ServerBlock* servers = FetchServerBlock();
     const PrinterBlock* printers = FetchPrinterBlock();
     // The main window has closed and freed its blocks: there is nothing to print.
-    if (!printFile || !servers || !printers) return LPR_NOTHING_RUN;
+    if (!printFile || !servers || !printers) return MRFROMSHORT(FALSE);
+    auto* copy = static_cast<PrintChoices*>(PVOIDFROMMP(mp1));
+    std::snprintf(copy->szPrinter, sizeof copy->szPrinter, "%.*s", NAME_LENGTH, printers->SelectedPrinter);
+    std::snprintf(copy->szServer, sizeof copy->szServer, "%.*s", NAME_LENGTH, servers->SelectedServer);
+    copy->file = *printFile;
+    return MRFROMSHORT(TRUE);
+}
+
+SHORT RunLprCommand(HWND window, SHORT mode) {
     // The menu answers from the main thread; the options are asked in this order.
+    BOOL noLprMessages = IsOptionChecked(IDM_NOLPRMESSAGES);
+    BOOL unixFormat = IsOptionChecked(IDM_UNIXFORMAT);
+    // So do the blocks: a close handled meanwhile leaves nothing to copy, and
+    // a closed window answers nothing.
+    PrintChoices copied{};
+    if (!WinSendMsg(AppState.hwndClient, WM_COPYPRINTCHOICES, MPFROMP(&copied), MPVOID())) return LPR_NOTHING_RUN;
     LprChoices choices = {
-        .noLprMessages = IsOptionChecked(IDM_NOLPRMESSAGES),
-        .unixFormat = IsOptionChecked(IDM_UNIXFORMAT),
-        .printer = printers->SelectedPrinter,
-        .server = servers->SelectedServer,
-        .file = printFile,
+        .noLprMessages = noLprMessages,
+        .unixFormat = unixFormat,
+        .printer = copied.szPrinter,
+        .server = copied.szServer,
+        .file = &copied.file,
     };
     CommandLine command;
     if (!BuildLprCommand(choices, &command)) {

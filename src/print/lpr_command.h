@@ -18,6 +18,19 @@ struct LprChoices {
     const FileSpec* file;
 };
 
+// What a print reads of the blocks, copied by the main window's own thread:
+// the main window frees the blocks when it closes, whenever that is, so a
+// worker never reads them itself.
+struct PrintChoices {
+    CHAR szPrinter[NAME_LENGTH + 1];
+    CHAR szServer[NAME_LENGTH + 1];
+    FileSpec file;
+};
+// Sent by a print worker to the main client window, mp1 the PrintChoices to fill.
+inline constexpr ULONG WM_COPYPRINTCHOICES = WM_USER + 4;
+// The client window's answer: TRUE when its blocks were there to copy.
+MRESULT CopyPrintChoices(MPARAM mp1);
+
 // Empty, or beginning with white space.
 BOOL IsFileNameMissing(PCSZ fileName);
 

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "lpd/queue_state.h"
 #include "lpd/server_address.h"
+#include "print/lpr_command.h"
 #include "print/query_dialog.h"
 #include "print/query_output.h"
 
@@ -80,18 +81,14 @@ void AskForQueueState(PCSZ printerName, PCSZ serverName, QueryOutputTable* rows)
 }
 
 void QueryRemotePrinter() {
-    const PrinterBlock* printers = FetchPrinterBlock();
-    const ServerBlock* servers = FetchServerBlock();
-    // The main window has closed and freed its blocks: nobody waits for an answer.
-    if (!printers || !servers) return;
-    CHAR printer[NAME_LENGTH + 1] = "";
-    CHAR server[NAME_LENGTH + 1] = "";
-    std::memcpy(printer, printers->SelectedPrinter, NAME_LENGTH);
-    std::memcpy(server, servers->SelectedServer, NAME_LENGTH);
+    // The selections are copied by the main window's own thread, as a print's
+    // are: once it has closed and freed its blocks, nobody waits for an answer.
+    PrintChoices copied{};
+    if (!WinSendMsg(AppState.hwndClient, WM_COPYPRINTCHOICES, MPFROMP(&copied), nullptr)) return;
     // The rows are the worker's until the main window has taken them over: the
     // client's table is written on the main thread only, so a File > New or the
     // window's close meanwhile cannot meet a half-written table.
     auto rows = std::make_unique<QueryOutputTable>();
-    AskForQueueState(printer, server, rows.get());
+    AskForQueueState(copied.szPrinter, copied.szServer, rows.get());
     WinSendMsg(AppState.hwndClient, WM_QUERY_ANSWER, MPFROMP(rows.get()), nullptr);
 }

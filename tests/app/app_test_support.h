@@ -75,8 +75,10 @@ inline HWND WaitForMainWindow() {
     return frame;
 }
 
-// Runs the program; `user` acts meanwhile and must make it end.
-[[noreturn]] inline void RunVantrel(std::function<void()> user) {
+// Runs the program; `user` acts meanwhile and must make it end. The program
+// does not wait for its workers; with `awaitWorkers` the process ends only
+// after they have, so what a late worker does is seen.
+[[noreturn]] inline void RunVantrel(std::function<void()> user, bool awaitWorkers = false) {
     setenv("VANTREL_DISPLAY", "headless", 0);
     pm::UseProgramResources(&VantrelResources());
     std::thread([user = std::move(user)] {
@@ -86,7 +88,8 @@ inline HWND WaitForMainWindow() {
         std::fprintf(stderr, "the program did not end\n");
         _exit(PROGRAM_DID_NOT_END);
     }).detach();
-    DosExit(EXIT_PROCESS, static_cast<USHORT>(VantrelMain()));
+    USHORT code = static_cast<USHORT>(VantrelMain());
+    DosExit(awaitWorkers ? EXIT_THREAD : EXIT_PROCESS, code);
 }
 
 class AppTest : public ::testing::Test {

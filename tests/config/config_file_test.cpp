@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <map>
 
 namespace {
@@ -452,3 +456,289 @@ TEST_F(ConfigFile, SaveRefusesACharacterTheFileCannotHold) {
 }
 
 }  // namespace
+
+// ---- A save keeps the file the user had ------------------------------------------
+
+const std::vector<std::string> kNewLines = {"Vantrel 1 0", "0 printer = PRN1 new"};
+
+struct FileStat {
+    bool ok = false;
+    struct stat st {};
+};
+
+FileStat StatOf(const std::string& path, bool followLinks = true) {
+    FileStat s;
+    s.ok = (followLinks ? stat(path.c_str(), &s.st) : lstat(path.c_str(), &s.st)) == 0;
+    return s;
+}
+
+// A file as the user arranged it, saved with File > Save, and what must hold after.
+struct IdentityCase {
+    const char* name;
+    bool needsRoot;
+    // Makes the arrangement in the folder; returns the file name that is saved.
+    std::function<std::string(const std::string& folder)> arrange;
+    std::function<void(const std::string& folder)> check;
+};
+
+const std::vector<IdentityCase> kIdentityCases = {
+    {"permission bits", false,
+     [](const std::string& folder) {
+         WriteBytes(folder + "/a.ini", kOldFile);
+         chmod((folder + "/a.ini").c_str(), 0600);
+         return std::string("a.ini");
+     },
+     [](const std::string& folder) { EXPECT_EQ(StatOf(folder + "/a.ini").st.st_mode & 07777, 0600u); }},
+    {"owner and group", true,
+     [](const std::string& folder) {
+         WriteBytes(folder + "/a.ini", kOldFile);
+         EXPECT_EQ(chown((folder + "/a.ini").c_str(), 12345, 23456), 0);
+         chmod((folder + "/a.ini").c_str(), 0640);
+         return std::string("a.ini");
+     },
+     [](const std::string& folder) {
+         FileStat s = StatOf(folder + "/a.ini");
+         EXPECT_EQ(s.st.st_uid, 12345u);
+         EXPECT_EQ(s.st.st_gid, 23456u);
+         EXPECT_EQ(s.st.st_mode & 07777, 0640u);
+     }},
+    {"a symbolic link stays a link and its file gets the content", false,
+     [](const std::string& folder) {
+         mkdir((folder + "/real").c_str(), 0755);
+         WriteBytes(folder + "/real/a.ini", kOldFile);
+         EXPECT_EQ(symlink("real/a.ini", (folder + "/link.ini").c_str()), 0);
+         return std::string("link.ini");
+     },
+     [](const std::string& folder) {
+         EXPECT_TRUE(S_ISLNK(StatOf(folder + "/link.ini", false).st.st_mode));
+         EXPECT_EQ(UnmaskedLines(folder + "/real/a.ini"), kNewLines);
+         EXPECT_EQ(configtest::TempDirectory::NamesIn(folder + "/real"), std::vector<std::string>{"a.ini"});
+     }},
+    {"a second hard link sees the new content", false,
+     [](const std::string& folder) {
+         WriteBytes(folder + "/a.ini", kOldFile);
+         EXPECT_EQ(link((folder + "/a.ini").c_str(), (folder + "/b.ini").c_str()), 0);
+         return std::string("a.ini");
+     },
+     [](const std::string& folder) {
+         EXPECT_EQ(StatOf(folder + "/a.ini").st.st_ino, StatOf(folder + "/b.ini").st.st_ino);
+         EXPECT_EQ(UnmaskedLines(folder + "/b.ini"), kNewLines);
+     }},
+    {"leftover temporary files stand in nobody's way", false,
+     [](const std::string& folder) {
+         WriteBytes(folder + "/a.ini", kOldFile);
+         for (int n = 0; n < 100; ++n) WriteBytes(folder + "/a.ini." + std::to_string(n) + ".tmp", "stale");
+         return std::string("a.ini");
+     },
+     [](const std::string& folder) {
+         EXPECT_EQ(configtest::TempDirectory::NamesIn(folder).size(), 101u) << "the leftovers stay, nothing is added";
+         EXPECT_EQ(ReadBytes(folder + "/a.ini.99.tmp"), "stale");
+     }},
+};
+
+TEST_F(ConfigFile, SaveKeepsTheFilesIdentity) {
+    for (const IdentityCase& c : kIdentityCases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && geteuid() != 0) {
+            std::printf("skipped \"%s\": only root may give a file away\n", c.name);
+            continue;
+        }
+        std::string folder = dir.File(std::to_string(&c - kIdentityCases.data()));
+        mkdir(folder.c_str(), 0755);
+        std::string name = c.arrange(folder);
+        std::vector<std::string> namesBefore = configtest::TempDirectory::NamesIn(folder);
+        SHORT result = -1;
+        programtest::ProgramSide side({IDE_SAVE_FILE_NAME});
+        side.Run([&](ClientWindow& window, OwnerWindow&) {
+            PutEntry(FetchPrinterBlock()->PrinterTable, 0, "PRN1 new");
+            SetFileSpec(FetchConfigSaveSpec(), folder, name);
+            result = SaveConfiguration(window.client, 1);
+        });
+        ASSERT_TRUE(side.WaitForScene());
+        EXPECT_TRUE(robot::MessageBoxes().empty());
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(UnmaskedLines(folder + "/" + name), kNewLines);
+        std::vector<std::string> namesAfter = configtest::TempDirectory::NamesIn(folder);
+        std::sort(namesBefore.begin(), namesBefore.end());
+        std::sort(namesAfter.begin(), namesAfter.end());
+        EXPECT_EQ(namesAfter, namesBefore) << "nothing is left beside the file";
+        c.check(folder);
+        side.Finish();
+    }
+}
+
+// Where a new file beside could not stand for the old one - the folder takes
+// no new file, or the user cannot give it the old one's owner - the new
+// content goes over the old in place. Root may do both, so the save runs as a
+// user who may not.
+struct InPlaceCase {
+    const char* name;
+    mode_t folderMode;
+    bool ownedByRoot;  // else by the user who saves
+    mode_t fileMode;
+};
+
+const InPlaceCase kInPlaceCases[] = {
+    {"a writable file in a folder that cannot be written", 0555, false, 0620},
+    {"a file of another owner that the user may write", 0755, true, 0660},
+};
+
+TEST_F(ConfigFile, SaveWritesInPlaceWhereANewFileCouldNotStandForTheOld) {
+    constexpr uid_t USER = 65534;
+    const bool asRoot = geteuid() == 0;
+    const uid_t user = asRoot ? USER : geteuid();
+    const gid_t group = asRoot ? USER : getegid();
+    if (asRoot) {
+        ASSERT_EQ(chown(dir.path.c_str(), user, group), 0);
+    }
+    for (const InPlaceCase& c : kInPlaceCases) {
+        SCOPED_TRACE(c.name);
+        if (c.ownedByRoot && !asRoot) {
+            std::printf("skipped \"%s\": only root may make a file of another owner\n", c.name);
+            continue;
+        }
+        std::string folder = dir.File(std::to_string(&c - kInPlaceCases));
+        std::string path = folder + "/a.ini";
+        mkdir(folder.c_str(), 0755);
+        WriteBytes(path, kOldFile);
+        ASSERT_EQ(chown(folder.c_str(), user, group), 0);
+        ASSERT_EQ(chown(path.c_str(), c.ownedByRoot ? 0 : user, group), 0);
+        chmod(path.c_str(), c.fileMode);
+        chmod(folder.c_str(), c.folderMode);
+        if (asRoot) {
+            ASSERT_EQ(setresgid(group, group, 0), 0);
+            ASSERT_EQ(setresuid(user, user, 0), 0);  // root stays the saved id, to clean up
+        }
+        SHORT result = -1;
+        programtest::ProgramSide side({IDE_SAVE_FILE_NAME});
+        side.Run([&](ClientWindow& window, OwnerWindow&) {
+            PutEntry(FetchPrinterBlock()->PrinterTable, 0, "PRN1 new");
+            SetFileSpec(FetchConfigSaveSpec(), folder, "a.ini");
+            result = SaveConfiguration(window.client, 1);
+        });
+        bool sceneDone = side.WaitForScene();
+        side.Finish();
+        if (asRoot) {
+            ASSERT_EQ(setresuid(0, 0, 0), 0);
+            ASSERT_EQ(setresgid(0, 0, 0), 0);
+        }
+        chmod(folder.c_str(), 0755);
+        ASSERT_TRUE(sceneDone);
+        EXPECT_TRUE(robot::MessageBoxes().empty());
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(UnmaskedLines(path), kNewLines);
+        FileStat s = StatOf(path);
+        EXPECT_EQ(s.st.st_mode & 07777, c.fileMode);
+        EXPECT_EQ(s.st.st_uid, c.ownedByRoot ? 0 : user);
+        EXPECT_EQ(s.st.st_gid, group);
+        EXPECT_EQ(configtest::TempDirectory::NamesIn(folder), std::vector<std::string>{"a.ini"});
+    }
+}
+
+// Written in place, a save that fails part way puts the old content back,
+// on every link.
+TEST_F(ConfigFile, SaveInPlaceThatCannotWritePutsTheOldContentBack) {
+    const std::string old = MaskedFile({"Vantrel 1 0", "0 printer = OLD printer"});
+    WriteBytes(dir.File("a.ini"), old);
+    ASSERT_EQ(link(dir.File("a.ini").c_str(), dir.File("b.ini").c_str()), 0);
+    SHORT result = -1;
+    program.Run([&](ClientWindow& window, OwnerWindow&) {
+        for (int slot = 0; slot < NAME_TABLE_SLOTS; ++slot) {
+            PutEntry(FetchPrinterBlock()->PrinterTable, slot, "PRN" + std::to_string(slot) + " " + std::string(100, 'x'));
+        }
+        SetFileSpec(FetchConfigSaveSpec(), dir.path, "a.ini");
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {4096, RLIM_INFINITY};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        result = SaveConfiguration(window.client, 1);
+    });
+    HWND box = robot::WaitForMessageBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(robot::MessageBoxText(box), "Unable to write to file " + dir.File("a.ini") + ".");
+    ASSERT_TRUE(robot::AnswerMessageBox(box, MBID_OK));
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadBytes(dir.File("a.ini")), old);
+    EXPECT_EQ(ReadBytes(dir.File("b.ini")), old);
+    std::vector<std::string> names = dir.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.ini", "b.ini"}));
+}
+
+// ---- Only regular files -----------------------------------------------------------
+
+struct NotAFile {
+    const char* name;
+    bool fifo;  // else a folder
+    enum { LOAD, SAVE_AS, SAVE } operation;
+};
+
+void PrintTo(const NotAFile& c, std::ostream* os) { *os << c.name; }
+
+class NotAFileRefused : public ConfigFile, public ::testing::WithParamInterface<NotAFile> {};
+
+// Refused at once with the open message; never waited on, never asked about,
+// never replaced.
+TEST_P(NotAFileRefused, AtOnceWithTheOpenMessage) {
+    const NotAFile& c = GetParam();
+    std::string path = dir.File("odd.ini");
+    ASSERT_EQ(c.fifo ? mkfifo(path.c_str(), 0644) : mkdir(path.c_str(), 0755), 0);
+    SHORT result = -1;
+    program.Run([&](ClientWindow& window, OwnerWindow& owner) {
+        PutEntry(FetchPrinterBlock()->PrinterTable, 0, "PRN1 new");
+        SetFileSpec(FetchConfigOpenSpec(), dir.path, "odd.ini");
+        SetFileSpec(FetchConfigSaveSpec(), dir.path, "odd.ini");
+        if (c.operation == NotAFile::LOAD) result = LoadConfiguration(owner.hwnd);
+        if (c.operation == NotAFile::SAVE_AS) result = SaveConfiguration(owner.hwnd, 0);
+        if (c.operation == NotAFile::SAVE) result = SaveConfiguration(window.client, 1);
+    });
+    HWND box = robot::WaitForMessageBox(2000);
+    ASSERT_NE(box, 0u) << "no message came";
+    EXPECT_EQ(robot::MessageBoxText(box), "Unable to open file " + path + ".");
+    ASSERT_TRUE(robot::AnswerMessageBox(box, c.operation == NotAFile::SAVE ? MBID_OK : MBID_RETRY));
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(robot::MessageBoxes().size(), 0u);
+    FileStat s = StatOf(path, false);
+    EXPECT_TRUE(c.fifo ? S_ISFIFO(s.st.st_mode) : S_ISDIR(s.st.st_mode));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"odd.ini"});
+    EXPECT_EQ(FetchPrinterBlock()->PrinterTable.Entry[0], std::string("PRN1 new"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotAFileRefused,
+                         ::testing::Values(NotAFile{"FifoLoad", true, NotAFile::LOAD},
+                                           NotAFile{"FifoSaveAs", true, NotAFile::SAVE_AS},
+                                           NotAFile{"FifoSave", true, NotAFile::SAVE},
+                                           NotAFile{"FolderLoad", false, NotAFile::LOAD},
+                                           NotAFile{"FolderSaveAs", false, NotAFile::SAVE_AS},
+                                           NotAFile{"FolderSave", false, NotAFile::SAVE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Whatever loads can be saved ------------------------------------------------
+
+// Raw NUL, 26 and a lone CR in the file unmask to characters that no save
+// could write back: their lines are skipped, and the rest saves and loads again.
+TEST_F(ConfigFile, ALoadedFileSavesAndLoadsBackTheSame) {
+    const std::string raw = std::string("0 printer = NUL x") + static_cast<char>(CONFIG_MASK ^ 0);
+    const std::string eof = std::string("1 printer = EOF x") + static_cast<char>(CONFIG_MASK ^ 26) + "y";
+    const std::string cr = std::string("0 server = Y CR x") + static_cast<char>(CONFIG_MASK ^ '\r') + "y";
+    WriteBytes(dir.File("odd.ini"), MaskedFile({"Vantrel 3 2", raw, eof, "2 printer = KEPT \xC3\xA9", cr,
+                                                "1 server = N HOST kept"}));
+    SHORT loaded = -1, saved = -1, reloaded = -1;
+    std::pair<Entries, Entries> first, second;
+    program.Run([&](ClientWindow& window, OwnerWindow& owner) {
+        SetFileSpec(FetchConfigOpenSpec(), dir.path, "odd.ini");
+        loaded = LoadConfiguration(owner.hwnd);
+        first = {UsedEntries(FetchPrinterBlock()->PrinterTable), UsedEntries(FetchServerBlock()->ServerTable)};
+        saved = SaveConfiguration(window.client, 1);
+        reloaded = LoadConfiguration(owner.hwnd);
+        second = {UsedEntries(FetchPrinterBlock()->PrinterTable), UsedEntries(FetchServerBlock()->ServerTable)};
+    });
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_TRUE(robot::MessageBoxes().empty());
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(reloaded, 1);
+    EXPECT_EQ(first, (std::pair<Entries, Entries>{{{2, "KEPT \xC3\xA9"}}, {{1, "HOST kept"}}}));
+    EXPECT_EQ(second, (std::pair<Entries, Entries>{{{0, "KEPT \xC3\xA9"}}, {{0, "HOST kept"}}}));
+}

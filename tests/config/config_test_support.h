@@ -33,9 +33,10 @@ public:
 
     std::string File(const std::string& name) const { return path + "/" + name; }
     // The names in the directory.
-    std::vector<std::string> Names() const {
+    std::vector<std::string> Names() const { return NamesIn(path); }
+    static std::vector<std::string> NamesIn(const std::string& folder) {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
         return names;
     }
     std::string path;

@@ -3,6 +3,7 @@
 #include "files_test_support.h"
 
 #include "pm/gfx_scale.h"
+#include "support/process_holdings.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -39,6 +40,14 @@ protected:
         setenv("RECORDING_LPR_WAIT_FOR", release.c_str(), 1);
         setenv("PATH", (std::string(RECORDING_LPR_DIR) + ":" + std::getenv("PATH")).c_str(), 1);
     }
+    // The Select-file dialog, opened on "my docs" with the file picked.
+    HWND DialogWithTheFilePicked() const {
+        WaitForMainWindow();
+        HWND dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
+        OpenInList(dialog, "my docs");
+        Pick(dialog, IDL_FILES, fileName);
+        return dialog;
+    }
     const std::string fileName = "report; $(touch gotcha) & 'q' *.txt";
     std::string c;
     std::string record;
@@ -50,10 +59,7 @@ TEST_F(PrintFromDialogTest, ThePickedFileReachesLprAsOneArgumentWhileTheDialogAn
         {
             UseDrives({"c"});
             RunVantrel([this] {
-                WaitForMainWindow();
-                HWND dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
-                OpenInList(dialog, "my docs");
-                Pick(dialog, IDL_FILES, fileName);
+                HWND dialog = DialogWithTheFilePicked();
                 Press(dialog, IDB_PRINT);
                 USER_EXPECT(robot::WaitUntil([&] { return ReadRecord(record).size() >= 4; }));
                 std::vector<std::string> arguments = ReadRecord(record);
@@ -105,6 +111,45 @@ TEST_F(PrintFromDialogTest, SnapshotsOfTheSelectFileAndSaveDialogs) {
             },
             ::testing::ExitedWithCode(1), "");
     }
+}
+
+constexpr int SOAK_PRINTS = 1000;
+
+// A thousand prints in a row with the dialog's Print: each runs lpr once, the
+// dialog answers while they run, and afterwards nothing they used is left.
+TEST_F(PrintFromDialogTest, AThousandPrintsFromTheDialogLeaveNothingBehind) {
+    const std::string log = tree + "/lpr.log";
+    setenv("RECORDING_LPR_LOG", log.c_str(), 1);
+    unsetenv("RECORDING_LPR_OUT");
+    std::ofstream(release).close();  // every lpr ends at once
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([this] {
+                HWND dialog = DialogWithTheFilePicked();
+                HWND print = Control(dialog, IDB_PRINT);
+                const programtest::ProcessHoldings before = programtest::WhatTheProcessHolds();
+                for (int run = 0; run < SOAK_PRINTS; ++run) {
+                    HWND previous = AppState.hwndSelectPrintObject;
+                    robot::Click(print);
+                    // The dialog answers while the worker lives.
+                    USER_EXPECT(FieldText(dialog, IDE_CURRENT_DIRECTORY) == c + "/my docs");
+                    USER_EXPECT(robot::WaitUntil([&] {
+                        return AppState.hwndSelectPrintObject != previous &&
+                               !WinIsWindow(AppState.hab, AppState.hwndSelectPrintObject) && robot::IsEnabled(print);
+                    }));
+                }
+                USER_EXPECT(programtest::HoldsAgain(before));
+                Press(dialog, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SELECT_FILE_TITLE));
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    std::ifstream lines(log);
+    int prints = 0;
+    for (std::string line; std::getline(lines, line);) prints += line == "-n|-f|" + c + "/my docs/" + fileName + "|";
+    EXPECT_EQ(prints, SOAK_PRINTS);
 }
 
 }  // namespace

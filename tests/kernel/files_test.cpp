@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +23,36 @@ TEST(Files, BufResetWritesWhatTheStreamHeld) {
     std::fclose(reader);
     std::fclose(file);
     EXPECT_EQ(DosBufReset(nullptr), ERROR_INVALID_HANDLE);
+}
+
+// Only a regular file opens; a FIFO with no writer is refused at once rather
+// than waited on.
+TEST(Files, OpenRegularFileRefusesEverythingElseAtOnce) {
+    std::string folder = ::testing::TempDir() + "/open-regular-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::FILE* made = std::fopen((folder + "/file").c_str(), "w");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0644), 0);
+    const struct {
+        std::string path;
+        APIRET result;
+    } cases[] = {
+        {folder + "/file", NO_ERROR},
+        {folder + "/fifo", ERROR_ACCESS_DENIED},
+        {folder, ERROR_ACCESS_DENIED},
+        {"/dev/null", ERROR_ACCESS_DENIED},
+        {folder + "/missing", ERROR_FILE_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        std::FILE* file = reinterpret_cast<std::FILE*>(1);
+        EXPECT_EQ(DosOpenRegularFile(c.path.c_str(), "rb", &file), c.result) << c.path;
+        EXPECT_EQ(file != nullptr, c.result == NO_ERROR) << c.path;
+        if (file) std::fclose(file);
+    }
+    std::remove((folder + "/file").c_str());
+    std::remove((folder + "/fifo").c_str());
+    rmdir(folder.c_str());
 }
 
 }  // namespace

@@ -75,6 +75,29 @@ TEST(AddNameEntry, StoresNameBlankAndDescriptionCutTo103) {
     EXPECT_EQ(AppState.ConfigModified, 1);
 }
 
+// The description is cut where a character begins: one that the 103rd
+// byte would split stays out whole.
+TEST(AddNameEntry, CutsTheDescriptionBetweenCharacters) {
+    const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC", smile = "\xF0\x9F\x98\x80";
+    const struct {
+        std::string description;
+        std::string kept;
+    } cases[] = {
+        {std::string(102, 'd') + e + "x", std::string(102, 'd')},
+        {std::string(101, 'd') + e + "x", std::string(101, 'd') + e},
+        {std::string(101, 'd') + euro, std::string(101, 'd')},
+        {std::string(100, 'd') + euro + "x", std::string(100, 'd') + euro},
+        {std::string(100, 'd') + smile, std::string(100, 'd')},
+        {std::string(99, 'd') + smile + "x", std::string(99, 'd') + smile},
+        {std::string(102, 'd') + "\x80\x80", std::string(102, 'd') + "\x80"},  // stray bytes are characters of their own
+    };
+    for (const auto& c : cases) {
+        NameTable table = TableOf({});
+        EXPECT_EQ(AddNameEntry(0, NAME_FIELD, 0, &table, "PRN1", c.description.c_str(), PRINTER_NAME_DUPLICATION), 1);
+        EXPECT_EQ(UsedEntries(table), (Entries{{0, "PRN1 " + c.kept}})) << c.description.size() << " bytes";
+    }
+}
+
 TEST(ChangeNameEntry, RewritesTheSlotOrTheEntryWithTheName) {
     NameTable table = TableOf({{3, "PRN1 old"}, {4, "PRN2 two"}});
     AppState.ConfigModified = 0;

@@ -1,6 +1,7 @@
 // The entry field as a user meets it: typing, editing keys, the text limit,
 // the clipboard, the mouse, focus notifications and a subclassing program class.
 #include "control_owner.h"
+#include "pm/driver.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,16 @@ TEST(EntryField, CutCopyAndPasteGoThroughTheClipboard) {
     robot::Chord('v', KC_CTRL);
     EXPECT_EQ(robot::Text(field), "c defabrea");
     EXPECT_EQ(robot::Beeps() - beeps, 1);
+}
+
+// Text from another program may hold control characters; none goes in.
+TEST(EntryField, PasteLeavesOutControlCharacters) {
+    OwnerWindow owner(TwoFields);
+    HWND field = owner.Control(kField);
+    robot::Click(field);
+    Driver()->SetClipboard(std::string("a\tb\x01" "c\x1F" "d\x7F" "e\x05\x12\x15\x1A" "f\xC3\xA9\r\nsecond line"));
+    robot::Chord('v', KC_CTRL);
+    EXPECT_EQ(robot::Text(field), "abcdef\xC3\xA9");
 }
 
 TEST(EntryField, MousePlacesTheCursorAndSelects) {

@@ -3,6 +3,7 @@
 
 #include "config/config_blocks.h"
 #include "resources/resource_ids.h"
+#include "support/process_holdings.h"
 
 #include <cstring>
 #include <fstream>
@@ -95,6 +96,60 @@ TEST_F(PrintWorkerTest, TheSameWorkerCanRunAgainAtOnce) {
                 }),
                 ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Read(dir + "/lpr.log"), "-n|-f|/a.txt|\n-n|-f|/a.txt|\n-n|-f|/a.txt|\n");
+}
+
+// The main window closes, freeing its blocks, just after it has answered the
+// worker's first question about the options: the worker must not read the
+// blocks afterwards (ASan sees any read), and prints nothing.
+TEST_F(PrintWorkerTest, ACloseBetweenTheWorkersQuestionsLeavesNothingToPrint) {
+    std::ofstream(dir + "/release").close();
+    EXPECT_EXIT(RunVantrel(
+                    [] {
+                        HWND frame = WaitForMainWindow();
+                        std::strcpy(FetchPrintFileSpec()->szDirectory, "/");
+                        std::strcpy(FetchPrintFileSpec()->szFileName, "a.txt");
+                        std::strcpy(FetchPrinterBlock()->SelectedPrinter, "PRN1");
+                        robot::AfterSentMessage(WinWindowFromID(frame, FID_MENU), MM_QUERYITEMATTR,
+                                                MPFROM2SHORT(IDM_NOLPRMESSAGES, TRUE), [] {
+                                                    WinSendMsg(AppState.hwndClient, WM_CLOSE, nullptr, nullptr);
+                                                });
+                        USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
+                    },
+                    true),
+                ::testing::ExitedWithCode(1), "");
+    EXPECT_FALSE(Exists(dir + "/lpr.log")) << Read(dir + "/lpr.log");
+}
+
+constexpr int SOAK_PRINTS = 1000;
+
+// A thousand prints in a row from File > Print: each runs lpr once, the main
+// window answers while they run, and afterwards nothing they used is left.
+TEST_F(PrintWorkerTest, AThousandPrintsFromFilePrintLeaveNothingBehind) {
+    std::ofstream(dir + "/release").close();
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    std::strcpy(FetchPrintFileSpec()->szDirectory, "/");
+                    std::strcpy(FetchPrintFileSpec()->szFileName, "a.txt");
+                    const programtest::ProcessHoldings before = programtest::WhatTheProcessHolds();
+                    for (int run = 0; run < SOAK_PRINTS; ++run) {
+                        HWND previous = AppState.hwndPrintObject;
+                        USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
+                        // The main window answers the menu while the worker lives.
+                        USER_EXPECT(robot::MenuItemAttributes(frame, IDM_ABOUT) == 0);
+                        USER_EXPECT(robot::WaitUntil([&] {
+                            return AppState.hwndPrintObject != previous &&
+                                   !WinIsWindow(AppState.hab, AppState.hwndPrintObject) &&
+                                   !(robot::MenuItemAttributes(frame, IDM_PRINT) & MIA_DISABLED);
+                        }));
+                    }
+                    USER_EXPECT(programtest::HoldsAgain(before));
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT));
+                }),
+                ::testing::ExitedWithCode(1), "");
+    std::istringstream log(Read(dir + "/lpr.log"));
+    int prints = 0;
+    for (std::string line; std::getline(log, line);) prints += line == "-n|-f|/a.txt|";
+    EXPECT_EQ(prints, SOAK_PRINTS);
 }
 
 }  // namespace

@@ -66,6 +66,12 @@ void RunOnWorker(HWND window, SHORT mode) {
     worker.join();
 }
 
+// The client answers a print's request for the blocks as the main window does.
+MRESULT PrintingClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_COPYPRINTCHOICES) return CopyPrintChoices(mp1);
+    return programtest::RecordingWindowProc(hwnd, msg, mp1, mp2);
+}
+
 class RunLpr : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,7 +96,7 @@ protected:
     }
     std::string dir;
     std::string record;
-    programtest::ProgramSide program{{FILE_LIST, PRINT_BUTTON}};
+    programtest::ProgramSide program{{FILE_LIST, PRINT_BUTTON}, {.clientProcedure = PrintingClientProc}};
 };
 
 TEST_F(RunLpr, FilePrintRunsLprWithThePathAsOneArgumentAndNothingElse) {

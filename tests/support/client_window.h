@@ -68,6 +68,7 @@ inline std::vector<USHORT> CommandsTo(HWND hwnd, ULONG msg = WM_COMMAND) {
 struct ClientWindowOptions {
     bool withMenu = true;    // a frame with the program's menu; else no frame at all
     USHORT guardBytes = 0;   // room before and after each block, filled with GUARD
+    PFNWP clientProcedure = RecordingWindowProc;  // what the client does with its messages
 };
 
 inline constexpr UCHAR GUARD = 0xA5;
@@ -78,7 +79,7 @@ public:
     explicit ClientWindow(ClientWindowOptions options = {}) : guard_(options.guardBytes) {
         pm::UseProgramResources(&VantrelResources());
         HAB hab = AppState.hab;
-        ready = WinRegisterClass(hab, CLIENT_CLASS, RecordingWindowProc, 0, CLIENT_WINDOW_WORDS) &&
+        ready = WinRegisterClass(hab, CLIENT_CLASS, options.clientProcedure, 0, CLIENT_WINDOW_WORDS) &&
                 WinRegisterClass(hab, RECORDER_CLASS, RecordingWindowProc, 0, 0);
         if (options.withMenu) {
             ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU;

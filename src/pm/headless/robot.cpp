@@ -122,6 +122,16 @@ std::vector<HWND> TopLevelWindows() {
     return shown;
 }
 
+int WindowCount() {
+    LayerLock lock(LayerMutex());
+    int count = 0;
+    for (HWND hwnd : AllWindowsLocked()) {
+        Window* w = FindWindowLocked(hwnd);
+        count += w && !w->destroying;
+    }
+    return count;
+}
+
 std::vector<std::string> TitlesShown() { return ShownTitles(); }
 
 HWND FindWindow(const std::string& title) {
@@ -337,6 +347,10 @@ bool AnswerMessageBox(HWND box, USHORT mbid) {
 void AnswerMessageBoxesWith(USHORT mbid) { SetUnattendedMessageBoxAnswer(mbid); }
 
 void RecordMessages(HWND hwnd) { RecordDispatchedMessages(hwnd); }
+
+void AfterSentMessage(HWND hwnd, ULONG msg, MPARAM mp1, std::function<void()> action) {
+    RunAfterSentMessage(hwnd, msg, mp1, std::move(action));
+}
 std::vector<QMSG> MessagesRecorded() { return DispatchedMessages(); }
 
 bool SavePng(HWND hwnd, const std::string& path) {

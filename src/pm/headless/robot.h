@@ -21,6 +21,9 @@ bool WaitIdle(int timeoutMs = kDefaultTimeoutMs);
 
 // Shown top-level windows, bottom first.
 std::vector<HWND> TopLevelWindows();
+// Every window that exists, shown or not (object windows too), for proving
+// that none is left behind.
+int WindowCount();
 // Waits for a shown top-level window with this title; 0 when none came.
 HWND WaitForWindow(const std::string& title, int timeoutMs = kDefaultTimeoutMs);
 // Waits until no shown top-level window has this title.
@@ -87,6 +90,11 @@ std::vector<QMSG> MessagesRecorded();
 
 // Saves the top-level window's picture as a PNG file.
 bool SavePng(HWND hwnd, const std::string& path);
+
+// Timing made to happen: once `hwnd` has handled a message `msg` with this
+// mp1 sent by another thread, `action` runs on hwnd's thread before the
+// sender gets its answer and goes on.
+void AfterSentMessage(HWND hwnd, ULONG msg, MPARAM mp1, std::function<void()> action);
 
 // Failures the program must cope with.
 void FailNextWindowCreations(int count);
