@@ -2,7 +2,6 @@
 #include "lpd/data_file.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,16 +9,23 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
+#include "lpd/buffer_ring.h"
 #include "lpd/unix_format.h"
+#include "lpd/unix_format_size.h"
 
 namespace lpd {
 namespace {
 
-// Reading in large blocks keeps the system calls few; the window (or the
-// block) and the converted chunk are all the memory a job needs.
-constexpr std::size_t kWindowSize = 256 * 1024;
-constexpr std::size_t kBlockSize = 128 * 1024;
+// The converted bytes of a block, with the few kept from the block before.
+// Only whole pages of them are sent while more follow: on loopback the
+// server's side took twice the time to read pieces of odd sizes.
+constexpr std::size_t kPage = 4096;
+struct alignas(kPage) ConvertedBlock {
+  char bytes[kPage + FileBlock::kSize + kConversionSlack];
+};
 
 Result Unreadable(const std::string& name, int error) {
   return Result::Fail(Error::FileUnreadable, "cannot read " + name + ": " + std::strerror(error));
@@ -86,69 +92,45 @@ Result DataFile::OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_
     return Result::Ok();
   }
   // The converted size: each CR LF pair loses its CR, a closing Ctrl-Z goes.
-  std::uint64_t size = 0, pairs = 0;
-  bool carriage_return = false;
-  char last = 0;
-  Result counted = out.ForEachBlock([&](std::string_view block) {
-    size += block.size();
-    if (carriage_return && block.front() == '\n') ++pairs;
-    pairs += CountLineEndPairs(block);
-    carriage_return = block.back() == '\r';
-    last = block.back();
-    return Result::Ok();
-  });
-  out.size_ = size - pairs - (last == '\x1a' ? 1 : 0);
-  return counted;
+  if (!out.block_) out.block_ = std::make_unique<FileBlock>();
+  UnixFormatSize counted = CountUnixFormatSize(out.fd_.get(), static_cast<std::uint64_t>(info.st_size), *out.block_);
+  if (counted.error != 0) return Unreadable(name, counted.error);
+  if (counted.shrank) return out.Changed();
+  out.size_ = counted.bytes;
+  return Result::Ok();
 }
 
 Result DataFile::Spool(int source) {
-  buffer_.resize(kBlockSize);
+  if (!block_) block_ = std::make_unique<FileBlock>();
   fd_ = UnlinkedTemporaryFile();
   if (!fd_.valid())
     return Result::Fail(Error::FileUnreadable, "cannot spool " + name_ + ": no temporary file (" +
                                                    std::strerror(errno) + ")");
   for (;;) {
-    ssize_t got = read(source, buffer_.data(), buffer_.size());
+    ssize_t got = read(source, block_->bytes, FileBlock::kSize);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Unreadable(name_, errno);
     if (got == 0) return Result::Ok();
-    if (!WriteAll(fd_.get(), buffer_.data(), static_cast<std::size_t>(got)))
+    if (!WriteAll(fd_.get(), block_->bytes, static_cast<std::size_t>(got)))
       return Result::Fail(Error::FileUnreadable,
                           "cannot spool " + name_ + ": " + std::strerror(errno != 0 ? errno : ENOSPC));
   }
 }
 
 Result DataFile::ForEachBlock(const std::function<Result(std::string_view)>& take) {
-  // The file is read through a small window mapped onto it: no copy, and the
-  // window is all the memory it takes. What the file gives past the size it
-  // had at the start is read on, so that a file that grew is noticed.
-  struct stat info {};
-  if (fstat(fd_.get(), &info) != 0) return Unreadable(name_, errno);
-  const auto mapped_size = static_cast<std::uint64_t>(info.st_size);
-  std::uint64_t offset = 0;
-  while (offset < mapped_size) {
-    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, mapped_size - offset));
-    void* window = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_.get(), static_cast<off_t>(offset));
-    if (window == MAP_FAILED) break;  // read on instead
-    Result taken = take(std::string_view(static_cast<const char*>(window), length));
-    munmap(window, length);
-    if (!taken.ok()) return taken;
-    offset += length;
-  }
-  char first[4096];  // most files end here: no buffer is made for them
-  for (;;) {
-    bool have_buffer = !buffer_.empty();
-    ssize_t got = have_buffer ? pread(fd_.get(), buffer_.data(), buffer_.size(), static_cast<off_t>(offset))
-                              : pread(fd_.get(), first, sizeof first, static_cast<off_t>(offset));
+  // Read on to the end, past the size measured at the start, so that a file
+  // that grew is noticed.
+  if (!block_) block_ = std::make_unique<FileBlock>();
+  for (std::uint64_t offset = 0;;) {
+    ssize_t got = pread(fd_.get(), block_->bytes, FileBlock::kSize, static_cast<off_t>(offset));
     if (got < 0) {
       if (errno == EINTR) continue;
       return Unreadable(name_, errno);
     }
     if (got == 0) return Result::Ok();
     offset += static_cast<std::uint64_t>(got);
-    Result taken = take(std::string_view(have_buffer ? buffer_.data() : first, static_cast<std::size_t>(got)));
+    Result taken = take(std::string_view(block_->bytes, static_cast<std::size_t>(got)));
     if (!taken.ok()) return taken;
-    buffer_.resize(kBlockSize);
   }
 }
 
@@ -159,6 +141,52 @@ Result DataFile::Changed() const {
 bool DataFile::SizeUnchanged() const {
   struct stat info {};
   return fstat(fd_.get(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) == size_;
+}
+
+Result DataFile::StreamUnixFormat(const std::function<Result(std::string_view)>& hand_on) {
+  // A thread of its own reads and converts the file while this one sends
+  // what it made last: each takes about as long as the other.
+  auto ring = std::make_unique<BufferRing<ConvertedBlock, 3>>();
+  Result converted = Result::Ok();
+  auto convert = [&] {
+    UnixFormatConverter converter;
+    const ConvertedBlock* last = nullptr;
+    std::size_t last_pages = 0, kept = 0;  // converted bytes short of a whole page, sent with the next block
+    auto next = [&](std::string_view block) {
+      ConvertedBlock* into = ring->NextFree();
+      if (into == nullptr) return false;
+      if (kept > 0) std::memcpy(into->bytes, last->bytes + last_pages, kept);
+      const std::size_t ready = kept + (block.empty() ? converter.Finish(into->bytes + kept)
+                                                      : converter.Feed(block, into->bytes + kept));
+      last_pages = block.empty() ? ready : ready / kPage * kPage;
+      kept = ready - last_pages;
+      last = into;
+      ring->Fill(last_pages);
+      return true;
+    };
+    converted = ForEachBlock([&](std::string_view block) {
+      // Once the sending side has stopped, its failure is the one to report.
+      return next(block) ? Result::Ok() : Result::Fail(Error::ConnectionLost, "");
+    });
+    if (converted.ok()) next({});
+    ring->Finish();
+  };
+  std::thread converting;
+  try {
+    converting = std::thread(convert);
+  } catch (const std::system_error& error) {
+    return Result::Fail(Error::FileUnreadable, "cannot convert " + name_ + ": no thread (" + error.what() + ")");
+  }
+  Result sent = Result::Ok();
+  std::size_t size = 0;
+  while (const ConvertedBlock* block = ring->NextFilled(size)) {
+    sent = hand_on(std::string_view(block->bytes, size));
+    if (!sent.ok()) break;
+    ring->Empty();
+  }
+  ring->Stop();
+  converting.join();
+  return sent.ok() ? converted : sent;
 }
 
 Result DataFile::Stream(const std::function<Result(std::string_view)>& send) {
@@ -173,24 +201,7 @@ Result DataFile::Stream(const std::function<Result(std::string_view)>& send) {
     }
     return Result::Ok();
   };
-  UnixFormatConverter converter;
-  std::string converted;
-  converted.reserve(kChunkSize + 1);
-  Result read = ForEachBlock([&](std::string_view block) {
-    if (!unix_format_) return hand_on(block);
-    for (; !block.empty(); block.remove_prefix(std::min(block.size(), kChunkSize))) {
-      converted.clear();
-      converter.Feed(block.substr(0, kChunkSize), converted);
-      Result taken = hand_on(converted);
-      if (!taken.ok()) return taken;
-    }
-    return Result::Ok();
-  });
-  if (read.ok() && unix_format_) {
-    converted.clear();
-    converter.Finish(converted);
-    read = hand_on(converted);
-  }
+  Result read = unix_format_ ? StreamUnixFormat(hand_on) : ForEachBlock(hand_on);
   if (!read.ok()) return read;
   if (sent != size_) return Changed();
   return Result::Ok();

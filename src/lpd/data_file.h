@@ -1,15 +1,15 @@
 // The file of a print job. Its bytes go in bounded pieces, so memory does not
 // grow with the file: as they are, straight from the file to the socket; in
-// UNIX format read through a small window mapped onto the file, after one pass
-// that counts the converted size the server is told first. Anything but a regular file (standard input, a
+// UNIX format read a block at a time, after one pass that counts the converted
+// size the server is told first. Anything but a regular file (standard input, a
 // pipe) is first spooled to an unlinked temporary file, so its size is known.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "lpd/result.h"
 #include "lpd/unique_fd.h"
@@ -17,6 +17,13 @@
 namespace lpd {
 
 inline constexpr std::size_t kChunkSize = 64 * 1024;
+
+// A block of the file as it is read: page-aligned, since the kernel copied
+// the file into a buffer 8 or 16 bytes off a cache line four times slower.
+struct alignas(4096) FileBlock {
+  static constexpr std::size_t kSize = 64 * 1024;
+  char bytes[kSize];
+};
 
 // The name that messages and the control file give standard input.
 inline constexpr const char* kStandardInputName = "standard input";
@@ -49,6 +56,8 @@ class DataFile {
   static Result OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_format, DataFile& out);
   // Copies what `source` gives to an unlinked temporary file, which becomes the file.
   Result Spool(int source);
+  // Stream's part for UNIX format: `hand_on` takes the converted bytes.
+  Result StreamUnixFormat(const std::function<Result(std::string_view)>& hand_on);
   // Calls `take` with each block of the raw file from its start.
   Result ForEachBlock(const std::function<Result(std::string_view)>& take);
 
@@ -56,7 +65,7 @@ class DataFile {
   bool unix_format_ = false;
   UniqueFd fd_;
   std::uint64_t size_ = 0;
-  std::vector<char> buffer_;
+  std::unique_ptr<FileBlock> block_;
 };
 
 // True when standard input is a file or a pipe, not a terminal or a device:

@@ -1,45 +1,94 @@
 // Conversion to UNIX format.
 #include "lpd/unix_format.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lpd {
 namespace {
+
 constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
 constexpr char kCtrlZ = '\x1a';
+
+// Copies `in` to `out` less the carriage return of every CR LF pair within
+// it; returns the bytes written, and may write up to 64 bytes past them. A
+// text line is a few dozen bytes long, so a search per line costs more than
+// a look at 64 bytes at a time: a mask of the pairs' places, then one copy of
+// fixed size per stretch between them (a fixed size needs no call and no
+// branch on the length).
+std::size_t DropPairedCarriageReturns(const char* in, std::size_t size, char* out) {
+  std::size_t i = 0, j = 0;
+#if defined(__SSE2__)
+  constexpr std::size_t kBlock = 64;
+  const __m128i carriage_return = _mm_set1_epi8(kCarriageReturn);
+  const __m128i line_feed = _mm_set1_epi8(kLineFeed);
+  // The byte after the block and every stretch's copy stay within `in` while
+  // two blocks remain.
+  for (; i + 2 * kBlock <= size; i += kBlock) {
+    std::uint64_t pairs = 0;
+    for (std::size_t k = 0; k < kBlock; k += 16) {
+      __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + k));
+      __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + k + 1));
+      auto found = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, carriage_return), _mm_cmpeq_epi8(next, line_feed))));
+      pairs |= static_cast<std::uint64_t>(found) << k;
+    }
+    std::size_t start = 0;  // the first byte of the block not yet copied
+    for (; pairs != 0; pairs &= pairs - 1) {
+      auto at = static_cast<std::size_t>(std::countr_zero(pairs));
+      std::memcpy(out + j, in + i + start, kBlock);
+      j += at - start;
+      start = at + 1;
+    }
+    std::memcpy(out + j, in + i + start, kBlock);
+    j += kBlock - start;
+  }
+#endif
+  for (; i < size; ++i) {
+    if (in[i] == kCarriageReturn && i + 1 < size && in[i + 1] == kLineFeed) continue;
+    out[j++] = in[i];
+  }
+  return j;
+}
+
 }  // namespace
 
-void UnixFormatConverter::Feed(std::string_view in, std::string& out) {
-  if (in.empty()) return;
-  if (held_ctrl_z_) out.push_back(kCtrlZ);  // more bytes follow, so it did not close the file
+std::size_t UnixFormatConverter::Feed(std::string_view in, char* out) {
+  if (in.empty()) return 0;
+  std::size_t written = 0;
+  if (held_ctrl_z_) out[written++] = kCtrlZ;  // more bytes follow, so it did not close the file
   held_ctrl_z_ = false;
-  const char* at = in.data();
-  const char* end = in.data() + in.size();
   if (held_carriage_return_) {
     held_carriage_return_ = false;
-    out.push_back(*at == '\n' ? '\n' : kCarriageReturn);
-    if (*at == '\n') ++at;
+    out[written++] = in.front() == kLineFeed ? kLineFeed : kCarriageReturn;
+    if (in.front() == kLineFeed) in.remove_prefix(1);
   }
-  // Only carriage returns need a decision; the bytes between them go in one piece.
-  while (at < end) {
-    const char* cr = static_cast<const char*>(std::memchr(at, kCarriageReturn, static_cast<std::size_t>(end - at)));
-    if (cr == nullptr) {
-      out.append(at, static_cast<std::size_t>(end - at));
-      break;
-    }
-    out.append(at, static_cast<std::size_t>(cr - at));
-    if (cr + 1 == end) {
-      held_carriage_return_ = true;
-      return;
-    }
-    out.push_back(cr[1] == '\n' ? '\n' : kCarriageReturn);
-    at = cr[1] == '\n' ? cr + 2 : cr + 1;
+  const bool ends_in_ctrl_z = !in.empty() && in.back() == kCtrlZ;
+  // A carriage return at the end waits for the byte after it.
+  if (!in.empty() && in.back() == kCarriageReturn) {
+    held_carriage_return_ = true;
+    in.remove_suffix(1);
   }
+  written += DropPairedCarriageReturns(in.data(), in.size(), out + written);
   // A Ctrl-Z at the end may be the one that closes the file.
-  if (in.back() == kCtrlZ) {
-    out.pop_back();
+  if (ends_in_ctrl_z) {
+    --written;
     held_ctrl_z_ = true;
   }
+  return written;
+}
+
+std::size_t UnixFormatConverter::Finish(char* out) {
+  std::size_t written = 0;
+  if (held_carriage_return_) out[written++] = kCarriageReturn;
+  held_carriage_return_ = false;
+  held_ctrl_z_ = false;
+  return written;
 }
 
 std::uint64_t CountLineEndPairs(std::string_view bytes) {
@@ -56,12 +105,6 @@ std::uint64_t CountLineEndPairs(std::string_view bytes) {
   }
   for (; i + 1 < n; ++i) pairs += (p[i] == '\r') & (p[i + 1] == '\n');
   return pairs;
-}
-
-void UnixFormatConverter::Finish(std::string& out) {
-  if (held_carriage_return_) out.push_back(kCarriageReturn);
-  held_carriage_return_ = false;
-  held_ctrl_z_ = false;
 }
 
 }  // namespace lpd

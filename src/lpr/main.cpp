@@ -1,7 +1,4 @@
 // lpr: sends one file, or standard input, as one print job to a queue on an LPD server.
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -20,23 +17,6 @@ std::string Destination(const LprOptions& options) {
 // server's words, none of which may act on the terminal.
 void Say(std::FILE* stream, const std::string& message) {
   std::fprintf(stream, "lpr: %s\n", lpd::ShowableText(message).c_str());
-}
-
-// The file is read through a mapping: one that another program cuts short
-// meanwhile raises SIGBUS, which then ends the job with a message, not a crash.
-std::string bus_error_message;
-
-extern "C" void OnBusError(int) {
-  if (write(STDERR_FILENO, bus_error_message.data(), bus_error_message.size()) < 0) {
-  }
-  _exit(1);
-}
-
-void ReportAFileCutShort(const std::string& message) {
-  bus_error_message = message;
-  struct sigaction action {};
-  action.sa_handler = OnBusError;
-  sigaction(SIGBUS, &action, nullptr);
 }
 
 }  // namespace
@@ -67,7 +47,6 @@ int main(int argc, char** argv) {
 
   const std::string what = options.standard_input ? lpd::kStandardInputName : options.file;
   const std::string failed = "sending " + what + " to " + Destination(options) + " failed: ";
-  ReportAFileCutShort(options.quiet ? "" : "lpr: " + lpd::ShowableText(failed + what + " changed while it was being sent") + "\n");
   lpd::JobReceipt receipt;
   lpd::Result result = lpd::SendPrintJob(
       options.server, {options.queue, options.file, options.unix_format, options.standard_input}, timeouts, receipt);

@@ -1,12 +1,19 @@
 // The job's file is handed on in bounded chunks, and a file that changes
 // between measuring and sending is caught.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "lpd/data_file.h"
 #include "temp_dir.h"
 
 namespace {
 
+using lpd_test::MakeSparseFile;
 using lpd_test::TempDir;
 using lpd_test::WriteFile;
 
@@ -66,6 +73,35 @@ TEST(DataFile, FileThatChangesAfterMeasuringFails) {
     EXPECT_EQ(result.error, lpd::Error::FileChanged);
     EXPECT_EQ(result.message, path + " changed while it was being sent");
     EXPECT_LE(sent.bytes.size(), measured);
+  }
+}
+
+// A large file is counted in slices read side by side (two for this one, on
+// a machine with more than one processor): a line end across the slices or
+// across the blocks of one is counted once.
+TEST(DataFile, LargeFileCountsTheSameWhereverItsLineEndsFall) {
+  constexpr std::uint64_t kSize = 64ull << 20, kSlice = kSize / 2;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::uint64_t, std::string>> writes;
+    std::uint64_t dropped;
+  };
+  TempDir dir;
+  std::string path = dir / "large.txt";
+  for (const Case& c : {Case{"a pair across the slices", {{kSlice - 1, "\r\n"}}, 1},
+                        Case{"a lone carriage return ending a slice", {{kSlice - 1, "\r"}}, 0},
+                        Case{"a line feed starting a slice", {{kSlice, "\n"}}, 0},
+                        Case{"a pair across blocks", {{lpd::FileBlock::kSize - 1, "\r\n"}}, 1},
+                        Case{"pairs at both ends and a closing ctrl-z", {{0, "\r\n"}, {kSize - 3, "\r\n\x1a"}}, 3}}) {
+    SCOPED_TRACE(c.name);
+    MakeSparseFile(path, kSize);
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    for (const auto& [offset, bytes] : c.writes)
+      ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+    lpd::DataFile file;
+    ASSERT_TRUE(lpd::DataFile::Open(path, true, file).ok());
+    EXPECT_EQ(file.size(), kSize - c.dropped);
   }
 }
 

@@ -1,17 +1,20 @@
 // Conversion to UNIX format, wherever the chunks of the file happen to split it.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "lpd/unix_format.h"
 
 namespace {
 
 std::string Convert(std::string_view first, std::string_view second) {
   lpd::UnixFormatConverter converter;
-  std::string out;
-  converter.Feed(first, out);
-  converter.Feed(second, out);
-  converter.Finish(out);
-  return out;
+  std::string out(first.size() + second.size() + 2 * lpd::kConversionSlack, '?');
+  std::size_t written = converter.Feed(first, out.data());
+  written += converter.Feed(second, out.data() + written);
+  written += converter.Finish(out.data() + written);
+  return out.substr(0, written);
 }
 
 TEST(UnixFormat, ConvertsTheSameAtEverySplit) {
@@ -31,6 +34,41 @@ TEST(UnixFormat, ConvertsTheSameAtEverySplit) {
     for (std::size_t split = 0; split <= c.in.size(); ++split) {
       EXPECT_EQ(Convert(std::string_view(c.in).substr(0, split), std::string_view(c.in).substr(split)), c.out)
           << "input '" << c.in << "' split at " << split;
+    }
+  }
+}
+
+// What the conversion must give, one byte at a time.
+std::string Expected(std::string_view in) {
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n') continue;
+    out += in[i];
+  }
+  if (!out.empty() && out.back() == '\x1a') out.pop_back();
+  return out;
+}
+
+std::string Repeated(std::string_view part, std::size_t times) {
+  std::string out;
+  while (times-- > 0) out += part;
+  return out;
+}
+
+// Long texts are looked at many bytes at a time: a pair, a lone carriage
+// return or a run of them at every place of such a group, and dense texts.
+TEST(UnixFormat, ConvertsLongTextsWhereverTheLineEndsFall) {
+  std::vector<std::string> texts = {Repeated("\r\n", 200), Repeated("\r", 300), Repeated("\r\r\n", 100),
+                                    Repeated("\n\r", 150) + "\x1a"};
+  for (std::string_view mark : {"\r\n", "\r\n\r\n", "\r\r\n", "\r", "\n\r\n"}) {
+    for (std::size_t place = 0; place < 200; ++place)
+      texts.push_back(std::string(place, 'x') + std::string(mark) + std::string(260 - place, 'y') + "\r\n");
+  }
+  for (const std::string& text : texts) {
+    for (std::size_t split : {std::size_t{0}, std::size_t{1}, std::size_t{64}, std::size_t{129}, text.size() / 2}) {
+      EXPECT_EQ(Convert(std::string_view(text).substr(0, split), std::string_view(text).substr(split)),
+                Expected(text))
+          << "input of " << text.size() << " bytes split at " << split;
     }
   }
 }
