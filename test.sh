@@ -36,10 +36,15 @@ run_ctest() {  # run_ctest DIR [ctest options...]
 }
 
 # Tests labelled sdl drive real windows; they run under a virtual X server.
+# They share that server and its one keyboard and pointer, so they run at most
+# four at a time, and no more at once than there are processors. The server
+# must not reset when its last client leaves: a test that connects just then
+# would find no display.
+sdl_jobs=$(( jobs < 4 ? jobs : 4 ))
 run_sdl_ctest() {
   local dir=$1
   if ctest --test-dir "$dir" -N -L sdl | grep -q "Total Tests: [1-9]"; then
-    if ! with_private_tmp xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$dir" --output-on-failure -j 4 -L sdl; then
+    if ! with_private_tmp xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --test-dir "$dir" --output-on-failure -j "$sdl_jobs" -L sdl; then
       status=1
     fi
   fi
