@@ -3,6 +3,7 @@
 #include "files_test_support.h"
 
 #include "pm/gfx/scale.h"
+#include "support/argument_record.h"
 #include "support/process_holdings.h"
 
 #include <cstdlib>
@@ -12,20 +13,7 @@ namespace {
 
 using namespace filestest;
 
-// What the recording lpr wrote: its program, then each argument.
-std::vector<std::string> ReadRecord(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\0') {
-            fields.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return fields;
-}
+std::vector<std::string> ReadRecord(const std::string& path) { return ReadArgumentRecord(path); }
 
 class PrintFromDialogTest : public FilesTest {
 protected:

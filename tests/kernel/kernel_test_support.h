@@ -2,6 +2,8 @@
 // up, and the record that the argv_echo helper writes.
 #pragma once
 
+#include "support/argument_record.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -54,20 +56,7 @@ private:
 };
 
 // What argv_echo wrote: its executable first, then its arguments.
-inline std::vector<std::string> ReadEchoRecord(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\0') {
-            fields.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return fields;
-}
+inline std::vector<std::string> ReadEchoRecord(const std::string& file) { return ReadArgumentRecord(file); }
 
 inline std::string WorkingDirectory()
 {

@@ -4,6 +4,7 @@
 // beside it, which the command processor takes for "lpr".
 #include "print/lpr_command.h"
 
+#include "support/argument_record.h"
 #include "support/program_side.h"
 
 #include <gtest/gtest.h>
@@ -30,19 +31,7 @@ std::string LprBesideThisProgram() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/lpr";
 }
 
-std::vector<std::string> ReadRecord(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\0') {
-            fields.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return fields;
-}
+std::vector<std::string> ReadRecord(const std::string& path) { return ReadArgumentRecord(path); }
 
 // Runs RunLprCommand on a worker with a queue of its own, as the print
 // workers do, while the calling (program) thread keeps answering messages.
