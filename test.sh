@@ -6,8 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
 
-jobs=$(nproc)
+echo "== layout of the C++ files"
 status=0
+scripts/check-format || status=1
+
+jobs=$(nproc)
 
 build() {  # build DIR [cmake options...]
   local dir=$1; shift

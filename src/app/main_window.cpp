@@ -60,34 +60,67 @@ void Command(HWND hwnd, USHORT command) {
         case IDM_HELPFORHELP:
             if (AppState.hwndHelpInstance) WinSendMsg(AppState.hwndHelpInstance, HM_DISPLAY_HELP, nullptr, nullptr);
             break;
-        case IDM_ABOUT: OpenDialog(hwnd, QELABOUTMSGPROC, IDD_ABOUT); break;
+        case IDM_ABOUT:
+            OpenDialog(hwnd, QELABOUTMSGPROC, IDD_ABOUT);
+            break;
         case IDM_NEW: {
             SHORT all[RESET_GROUPS];
             for (SHORT& group : all) group = 1;
             ResetConfiguration(AppState.hwndClient, all);
             break;
         }
-        case IDM_SAVE: Save(hwnd); break;
-        case IDM_OPEN: OpenDialog(hwnd, CFGOPENMSGPROC, IDD_CONFIG_OPEN); break;
-        case IDM_SAVEAS: OpenDialog(hwnd, CFGSAVEMSGPROC, IDD_CONFIG_SAVE); break;
-        case IDM_SELECTFILE: OpenDialog(hwnd, FSELECTMSGPROC, IDD_SELECT_FILE); break;
-        case IDM_PRINT: Print(hwnd); break;
-        case IDM_QUERYPRINTER: StartPrintWorker(PrintWorker::QueryPrinter); break;
-        case IDM_SELECTPRINTER: OpenDialog(hwnd, SELPRTERMSGPROC, IDD_SELECTPRINTER); break;
-        case IDM_ADDPRINTER: OpenDialog(hwnd, PRTERADDMSGPROC, IDD_ADDPRINTER); break;
-        case IDM_DELETEPRINTER: OpenDialog(hwnd, PRTERDELMSGPROC, IDD_DELETEPRINTER); break;
-        case IDM_CHANGEPRINTER: OpenDialog(hwnd, PRTCHANGMSGPROC, IDD_CHANGEPRINTER); break;
-        case IDM_SELECTSERVER: OpenDialog(hwnd, SELSERVMSGPROC, IDD_SELECTSERVER); break;
-        case IDM_ADDSERVER: OpenDialog(hwnd, ADDSERVMSGPROC, IDD_ADDSERVER); break;
-        case IDM_DELETESERVER: OpenDialog(hwnd, DELSERVMSGPROC, IDD_DELETESERVER); break;
-        case IDM_CHANGESERVER: OpenDialog(hwnd, CHNGSERVMSGPROC, IDD_CHANGESERVER); break;
-        case IDM_EXIT: WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr); break;
+        case IDM_SAVE:
+            Save(hwnd);
+            break;
+        case IDM_OPEN:
+            OpenDialog(hwnd, CFGOPENMSGPROC, IDD_CONFIG_OPEN);
+            break;
+        case IDM_SAVEAS:
+            OpenDialog(hwnd, CFGSAVEMSGPROC, IDD_CONFIG_SAVE);
+            break;
+        case IDM_SELECTFILE:
+            OpenDialog(hwnd, FSELECTMSGPROC, IDD_SELECT_FILE);
+            break;
+        case IDM_PRINT:
+            Print(hwnd);
+            break;
+        case IDM_QUERYPRINTER:
+            StartPrintWorker(PrintWorker::QueryPrinter);
+            break;
+        case IDM_SELECTPRINTER:
+            OpenDialog(hwnd, SELPRTERMSGPROC, IDD_SELECTPRINTER);
+            break;
+        case IDM_ADDPRINTER:
+            OpenDialog(hwnd, PRTERADDMSGPROC, IDD_ADDPRINTER);
+            break;
+        case IDM_DELETEPRINTER:
+            OpenDialog(hwnd, PRTERDELMSGPROC, IDD_DELETEPRINTER);
+            break;
+        case IDM_CHANGEPRINTER:
+            OpenDialog(hwnd, PRTCHANGMSGPROC, IDD_CHANGEPRINTER);
+            break;
+        case IDM_SELECTSERVER:
+            OpenDialog(hwnd, SELSERVMSGPROC, IDD_SELECTSERVER);
+            break;
+        case IDM_ADDSERVER:
+            OpenDialog(hwnd, ADDSERVMSGPROC, IDD_ADDSERVER);
+            break;
+        case IDM_DELETESERVER:
+            OpenDialog(hwnd, DELSERVMSGPROC, IDD_DELETESERVER);
+            break;
+        case IDM_CHANGESERVER:
+            OpenDialog(hwnd, CHNGSERVMSGPROC, IDD_CHANGESERVER);
+            break;
+        case IDM_EXIT:
+            WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+            break;
         case IDM_NOLPRMESSAGES:
         case IDM_UNIXFORMAT:
             // An option, not a change of the configuration.
             ToggleMenuCheck(AppState.hwndFrame, command);
             break;
-        default: break;
+        default:
+            break;
     }
     // A dialog or New may have changed the selections that the query needs.
     UpdateQueryMenuItem();
@@ -95,8 +128,8 @@ void Command(HWND hwnd, USHORT command) {
 
 MRESULT Close(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if (AppState.ConfigModified != 0) {
-        USHORT answer =
-            WinMessageBox(HWND_DESKTOP, hwnd, CLOSE_QUESTION, AppState.szClassName, 0, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+        USHORT answer = WinMessageBox(HWND_DESKTOP, hwnd, CLOSE_QUESTION, AppState.szClassName, 0,
+                                      MB_YESNOCANCEL | MB_ICONEXCLAMATION);
         if (answer == MBID_CANCEL) return nullptr;
         if (answer == MBID_NO) {
             // The save closes the window when it succeeds.
@@ -130,23 +163,36 @@ MRESULT WNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
                 return MRFROMLONG(TRUE);
             }
             return nullptr;
-        case WM_SIZE: return nullptr;
+        case WM_SIZE:
+            return nullptr;
         case WM_COMMAND:
             Command(hwnd, SHORT1FROMMP(mp1));
             // A command or the dialog it ran may have changed what the client shows.
             if (WinIsWindow(AppState.hab, hwnd)) WinInvalidateRect(hwnd, nullptr, FALSE);
             return nullptr;
-        case WM_PAINT: PaintPrintStatus(hwnd); return nullptr;
-        case WM_CLOSE: return Close(hwnd, mp1, mp2);
-        case HM_ERROR: HelpError(mp1); return nullptr;
-        case HM_QUERY_KEYS_HELP: return MRFROMSHORT(KEYS_HELP_PANEL);
-        case DM_DROPFILE: SetFileToPrint(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1))); return nullptr;
-        case WM_COPYPRINTCHOICES: return CopyPrintChoices(mp1);
+        case WM_PAINT:
+            PaintPrintStatus(hwnd);
+            return nullptr;
+        case WM_CLOSE:
+            return Close(hwnd, mp1, mp2);
+        case HM_ERROR:
+            HelpError(mp1);
+            return nullptr;
+        case HM_QUERY_KEYS_HELP:
+            return MRFROMSHORT(KEYS_HELP_PANEL);
+        case DM_DROPFILE:
+            SetFileToPrint(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1)));
+            return nullptr;
+        case WM_COPYPRINTCHOICES:
+            return CopyPrintChoices(mp1);
         case WM_USER:
             // An ended worker hands back the stack segment it ran on.
             DosFreeSeg(SHORT1FROMMP(mp1));
             return nullptr;
-        case WM_QUERY_ANSWER: ShowQueryOutput(static_cast<const QueryOutputTable*>(PVOIDFROMMP(mp1))); return nullptr;
-        default: return WinDefWindowProc(hwnd, message, mp1, mp2);
+        case WM_QUERY_ANSWER:
+            ShowQueryOutput(static_cast<const QueryOutputTable*>(PVOIDFROMMP(mp1)));
+            return nullptr;
+        default:
+            return WinDefWindowProc(hwnd, message, mp1, mp2);
     }
 }

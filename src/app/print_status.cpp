@@ -46,7 +46,8 @@ void ComposePrintStatus(CHAR (&lines)[STATUS_LINES][STATUS_LINE_LENGTH + 1]) {
     const ServerBlock* servers = FetchServerBlock();
     const FileSpec* file = FetchPrintFileSpec();
     if (!printers || !servers || !file) return;
-    std::snprintf(lines[0], size, "Printer: %s", printers->SelectedPrinter[0] ? printers->SelectedPrinter : NONE_SELECTED);
+    std::snprintf(lines[0], size, "Printer: %s",
+                  printers->SelectedPrinter[0] ? printers->SelectedPrinter : NONE_SELECTED);
     std::snprintf(lines[1], size, "Server: %s", servers->SelectedServer[0] ? servers->SelectedServer : NONE_SELECTED);
     if (IsFileNameMissing(file->szFileName)) {
         std::snprintf(lines[2], size, "File: none chosen");

@@ -91,8 +91,8 @@ BOOL RegisterWindowClasses() {
 
 HWND CreateMainWindow(HWND hwndParent, ULONG flCreateFlags, PCSZ pszClass, PCSZ pszTitle, USHORT idResources, SHORT x,
                       SHORT y, SHORT cx, SHORT cy, HWND* phwndClient, ULONG flStyle, USHORT fsShow) {
-    HWND frame = WinCreateStdWindow(hwndParent, flStyle, &flCreateFlags, pszClass, pszTitle, 0, 0, idResources,
-                                    phwndClient);
+    HWND frame =
+        WinCreateStdWindow(hwndParent, flStyle, &flCreateFlags, pszClass, pszTitle, 0, 0, idResources, phwndClient);
     if (!frame) {
         ReportString(hwndParent, IDS_WINDOWCREATIONFAILED);
         return 0;

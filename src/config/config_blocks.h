@@ -107,12 +107,28 @@ Block* FetchClientBlock(HWND client, ClientWord word) {
 inline FileSpec* FetchConfigOpenSpec() { return FetchClientBlock<FileSpec>(AppState.hwndClient, QWL_CONFIGOPENSPEC); }
 inline FileSpec* FetchConfigSaveSpec() { return FetchClientBlock<FileSpec>(AppState.hwndClient, QWL_CONFIGSAVESPEC); }
 inline FileSpec* FetchPrintFileSpec() { return FetchClientBlock<FileSpec>(AppState.hwndClient, QWL_PRINTFILESPEC); }
-inline PrinterBlock* FetchPrinterBlock() { return FetchClientBlock<PrinterBlock>(AppState.hwndClient, QWL_PRINTERBLOCK); }
-inline NameEntryBlock* FetchPrinterAddEntry() { return FetchClientBlock<NameEntryBlock>(AppState.hwndClient, QWL_PRINTERADDENTRY); }
-inline NameBlock* FetchPrinterDeleteName() { return FetchClientBlock<NameBlock>(AppState.hwndClient, QWL_PRINTERDELETENAME); }
-inline NameEntryBlock* FetchPrinterChangeEntry() { return FetchClientBlock<NameEntryBlock>(AppState.hwndClient, QWL_PRINTERCHANGEENTRY); }
+inline PrinterBlock* FetchPrinterBlock() {
+    return FetchClientBlock<PrinterBlock>(AppState.hwndClient, QWL_PRINTERBLOCK);
+}
+inline NameEntryBlock* FetchPrinterAddEntry() {
+    return FetchClientBlock<NameEntryBlock>(AppState.hwndClient, QWL_PRINTERADDENTRY);
+}
+inline NameBlock* FetchPrinterDeleteName() {
+    return FetchClientBlock<NameBlock>(AppState.hwndClient, QWL_PRINTERDELETENAME);
+}
+inline NameEntryBlock* FetchPrinterChangeEntry() {
+    return FetchClientBlock<NameEntryBlock>(AppState.hwndClient, QWL_PRINTERCHANGEENTRY);
+}
 inline ServerBlock* FetchServerBlock() { return FetchClientBlock<ServerBlock>(AppState.hwndClient, QWL_SERVERBLOCK); }
-inline NameEntryBlock* FetchServerAddEntry() { return FetchClientBlock<NameEntryBlock>(AppState.hwndClient, QWL_SERVERADDENTRY); }
-inline NameBlock* FetchServerDeleteName() { return FetchClientBlock<NameBlock>(AppState.hwndClient, QWL_SERVERDELETENAME); }
-inline NameEntryBlock* FetchServerChangeEntry() { return FetchClientBlock<NameEntryBlock>(AppState.hwndClient, QWL_SERVERCHANGEENTRY); }
-inline QueryOutputTable* FetchQueryOutputTable() { return FetchClientBlock<QueryOutputTable>(AppState.hwndClient, QWL_QUERYOUTPUTTABLE); }
+inline NameEntryBlock* FetchServerAddEntry() {
+    return FetchClientBlock<NameEntryBlock>(AppState.hwndClient, QWL_SERVERADDENTRY);
+}
+inline NameBlock* FetchServerDeleteName() {
+    return FetchClientBlock<NameBlock>(AppState.hwndClient, QWL_SERVERDELETENAME);
+}
+inline NameEntryBlock* FetchServerChangeEntry() {
+    return FetchClientBlock<NameEntryBlock>(AppState.hwndClient, QWL_SERVERCHANGEENTRY);
+}
+inline QueryOutputTable* FetchQueryOutputTable() {
+    return FetchClientBlock<QueryOutputTable>(AppState.hwndClient, QWL_QUERYOUTPUTTABLE);
+}

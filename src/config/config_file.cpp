@@ -107,8 +107,8 @@ SHORT SaveConfiguration(HWND owner, SHORT mode) {
     if (mode == 0 && FileExists(path)) {
         CHAR question[sizeof OVERWRITE_QUESTION_START + PATH_LENGTH + sizeof OVERWRITE_QUESTION_END];
         std::snprintf(question, sizeof question, "%s%s%s", OVERWRITE_QUESTION_START, path, OVERWRITE_QUESTION_END);
-        USHORT answer = WinMessageBox(HWND_DESKTOP, owner, question, AppState.szClassName, 0,
-                                      MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+        USHORT answer =
+            WinMessageBox(HWND_DESKTOP, owner, question, AppState.szClassName, 0, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
         if (answer == MBID_NO) {
             WinSetFocus(HWND_DESKTOP, WinWindowFromID(owner, IDE_SAVE_FILE_NAME));
             return 0;

@@ -42,8 +42,8 @@ BOOL ComposeConfigLines(const PrinterBlock& printers, const ServerBlock& servers
     for (int slot = 0; slot < NAME_TABLE_SLOTS; ++slot) {
         const CHAR* entry = servers.ServerTable.Entry[slot];
         if (entry[0] == '\0') continue;
-        std::snprintf(line, sizeof line, "%d server = %s %.*s", number++, servers.ServerUnixFlags[slot] == 1 ? "Y" : "N",
-                      ENTRY_LENGTH, entry);
+        std::snprintf(line, sizeof line, "%d server = %s %.*s", number++,
+                      servers.ServerUnixFlags[slot] == 1 ? "Y" : "N", ENTRY_LENGTH, entry);
         if (!sink(line, context)) return FALSE;
     }
     return TRUE;

@@ -23,10 +23,9 @@ SHORT ResetConfiguration(HWND client, const SHORT (&selection)[RESET_GROUPS]) {
         int blocks;
     };
     static constexpr Group groups[RESET_GROUPS] = {
-        {QWL_CONFIGOPENSPEC, 2},  {QWL_PRINTFILESPEC, 1},      {QWL_SERVERBLOCK, 1},
-        {QWL_PRINTERADDENTRY, 1}, {QWL_PRINTERDELETENAME, 1},  {QWL_PRINTERCHANGEENTRY, 1},
-        {QWL_PRINTERBLOCK, 1},    {QWL_SERVERADDENTRY, 1},     {QWL_SERVERDELETENAME, 1},
-        {QWL_SERVERCHANGEENTRY, 1}, {QWL_QUERYOUTPUTTABLE, 1},
+        {QWL_CONFIGOPENSPEC, 2},    {QWL_PRINTFILESPEC, 1},      {QWL_SERVERBLOCK, 1},      {QWL_PRINTERADDENTRY, 1},
+        {QWL_PRINTERDELETENAME, 1}, {QWL_PRINTERCHANGEENTRY, 1}, {QWL_PRINTERBLOCK, 1},     {QWL_SERVERADDENTRY, 1},
+        {QWL_SERVERDELETENAME, 1},  {QWL_SERVERCHANGEENTRY, 1},  {QWL_QUERYOUTPUTTABLE, 1},
     };
     for (int group = 0; group < RESET_GROUPS; ++group) {
         if (selection[group] != 1) continue;

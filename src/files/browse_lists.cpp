@@ -36,14 +36,14 @@ void InsertItem(HWND dialog, USHORT listId, SHORT where, PCSZ text) {
 }
 
 SHORT SelectedItem(HWND dialog, USHORT listId) {
-    return static_cast<SHORT>(
-        SHORT1FROMMR(WinSendDlgItemMsg(dialog, listId, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(LIT_FIRST)), nullptr)));
+    return static_cast<SHORT>(SHORT1FROMMR(
+        WinSendDlgItemMsg(dialog, listId, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(LIT_FIRST)), nullptr)));
 }
 
 void ItemText(HWND dialog, USHORT listId, SHORT item, CHAR* text, SHORT size) {
     text[0] = '\0';
-    WinSendDlgItemMsg(dialog, listId, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(item), static_cast<USHORT>(size)),
-                      MPFROMP(text));
+    WinSendDlgItemMsg(dialog, listId, LM_QUERYITEMTEXT,
+                      MPFROM2SHORT(static_cast<USHORT>(item), static_cast<USHORT>(size)), MPFROMP(text));
 }
 
 void RefillDirectoryList(HWND dialog) { FillDirectoryList(dialog, IDL_DIRECTORIES, IDE_CURRENT_DIRECTORY); }
@@ -154,12 +154,15 @@ MRESULT HandleBrowseNotification(HWND dialog, MPARAM mp1, MPARAM mp2, PCSZ patte
     USHORT id = SHORT1FROMMP(mp1);
     USHORT code = SHORT2FROMMP(mp1);
     switch (id) {
-        case IDL_DIRECTORIES: return DirectoryListNotification(dialog, code, pattern);
-        case IDL_FILES: return FileListNotification(dialog, code);
+        case IDL_DIRECTORIES:
+            return DirectoryListNotification(dialog, code, pattern);
+        case IDL_FILES:
+            return FileListNotification(dialog, code);
         case IDE_FILE_NAME:
         case IDE_CURRENT_DIRECTORY:
             if (code == EN_SETFOCUS || code == EN_KILLFOCUS) return nullptr;
             return WinDefDlgProc(dialog, WM_CONTROL, mp1, mp2);
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }

@@ -23,35 +23,50 @@ SHORT Save(HWND dialog) { return SaveConfiguration(dialog, 0); }
 // Open takes the name only from the list; the blank it starts with is
 // accepted, and reading a file of that name is what fails.
 const ConfigDialog OPEN_CONFIG = {
-    {.fileSpec = FetchConfigOpenSpec, .pattern = "*.ini", .showsStoredName = TRUE, .nameIsTyped = FALSE,
-     .nameRefused = CONFIGURATION_FILENAME_NOT_COMPLETED, .refusesName = IsFileNameEmpty},
+    {.fileSpec = FetchConfigOpenSpec,
+     .pattern = "*.ini",
+     .showsStoredName = TRUE,
+     .nameIsTyped = FALSE,
+     .nameRefused = CONFIGURATION_FILENAME_NOT_COMPLETED,
+     .refusesName = IsFileNameEmpty},
     Load,
 };
 // A typed name may not begin with white space.
 const ConfigDialog SAVE_CONFIG = {
-    {.fileSpec = FetchConfigSaveSpec, .pattern = "*.ini", .showsStoredName = TRUE, .nameIsTyped = TRUE,
-     .nameRefused = CONFIGURATION_FILENAME_NOT_COMPLETED, .refusesName = IsFileNameMissing},
+    {.fileSpec = FetchConfigSaveSpec,
+     .pattern = "*.ini",
+     .showsStoredName = TRUE,
+     .nameIsTyped = TRUE,
+     .nameRefused = CONFIGURATION_FILENAME_NOT_COMPLETED,
+     .refusesName = IsFileNameMissing},
     Save,
 };
 
 MRESULT ConfigDialogMessage(const ConfigDialog& dialog, HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
     switch (message) {
-        case WM_INITDLG: OpenFileDialog(hwnd, mp2, dialog.kind); return nullptr;
-        case WM_CONTROL: return HandleBrowseNotification(hwnd, mp1, mp2, dialog.kind.pattern);
+        case WM_INITDLG:
+            OpenFileDialog(hwnd, mp2, dialog.kind);
+            return nullptr;
+        case WM_CONTROL:
+            return HandleBrowseNotification(hwnd, mp1, mp2, dialog.kind.pattern);
         case WM_COMMAND:
             switch (SHORT1FROMMP(mp1)) {
                 case DID_OK:
                     // A failed operation has reported itself; the dialog stays unless its Cancel was chosen.
                     if (TakeFileChoice(hwnd, dialog.kind) && dialog.operation(hwnd) == 1) WinDismissDlg(hwnd, 1);
                     break;
-                case DID_CANCEL: WinDismissDlg(hwnd, 0); break;
-                default: break;
+                case DID_CANCEL:
+                    WinDismissDlg(hwnd, 0);
+                    break;
+                default:
+                    break;
             }
             return nullptr;
         case WM_CLOSE:
             WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), nullptr);
             return nullptr;
-        default: return WinDefDlgProc(hwnd, message, mp1, mp2);
+        default:
+            return WinDefDlgProc(hwnd, message, mp1, mp2);
     }
 }
 

@@ -37,8 +37,11 @@ void Command(HWND hwnd, USHORT command) {
             // A worker of this dialog that still lives refuses a second one.
             if (TakeFileChoice(hwnd, SELECT_FILE)) StartPrintWorker(PrintWorker::SelectPrint);
             break;
-        case DID_CANCEL: End(hwnd, 0); break;
-        default: break;
+        case DID_CANCEL:
+            End(hwnd, 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -52,11 +55,15 @@ MRESULT FSELECTMSGPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
             if (AppState.PrintBusy == 1) WinEnableWindow(WinWindowFromID(hwnd, IDB_PRINT), FALSE);
             AppState.hwndFileDialog = hwnd;
             return nullptr;
-        case WM_CONTROL: return HandleBrowseNotification(hwnd, mp1, mp2, SELECT_FILE.pattern);
-        case WM_COMMAND: Command(hwnd, SHORT1FROMMP(mp1)); return nullptr;
+        case WM_CONTROL:
+            return HandleBrowseNotification(hwnd, mp1, mp2, SELECT_FILE.pattern);
+        case WM_COMMAND:
+            Command(hwnd, SHORT1FROMMP(mp1));
+            return nullptr;
         case WM_CLOSE:
             WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), nullptr);
             return nullptr;
-        default: return WinDefDlgProc(hwnd, message, mp1, mp2);
+        default:
+            return WinDefDlgProc(hwnd, message, mp1, mp2);
     }
 }

@@ -25,4 +25,6 @@ inline constexpr BOOL FALSE = 0;
 
 inline constexpr USHORT LOUSHORT(ULONG l) { return static_cast<USHORT>(l & 0xFFFF); }
 inline constexpr USHORT HIUSHORT(ULONG l) { return static_cast<USHORT>(l >> 16); }
-inline constexpr ULONG MAKEULONG(USHORT lo, USHORT hi) { return static_cast<ULONG>(lo) | (static_cast<ULONG>(hi) << 16); }
+inline constexpr ULONG MAKEULONG(USHORT lo, USHORT hi) {
+    return static_cast<ULONG>(lo) | (static_cast<ULONG>(hi) << 16);
+}

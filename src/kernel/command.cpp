@@ -42,8 +42,7 @@ private:
 };
 
 // "lpr" is the program's own lpr (kernel/program_files.h), before any on PATH.
-std::string ProgramToStart(const std::string& name)
-{
+std::string ProgramToStart(const std::string& name) {
     if (name != "lpr") return name;
     const std::string own = OwnProgram(name);
     return own.empty() ? name : own;
@@ -53,8 +52,7 @@ std::string ProgramToStart(const std::string& name)
 // runs directly: VANTREL_TERMINAL names one (set and empty: none); without it,
 // the desktop's terminal when there is a display. The name is one program; it
 // is never split into words.
-std::optional<std::string> SessionTerminal()
-{
+std::optional<std::string> SessionTerminal() {
     if (const char* terminal = std::getenv("VANTREL_TERMINAL")) {
         return *terminal != '\0' ? std::optional<std::string>(terminal) : std::nullopt;
     }
@@ -63,16 +61,14 @@ std::optional<std::string> SessionTerminal()
     return std::nullopt;
 }
 
-int RunDirectly(const std::vector<std::string>& argv, bool outputToStderr)
-{
+int RunDirectly(const std::vector<std::string>& argv, bool outputToStderr) {
     pid_t pid = 0;
     return SpawnProgram(argv, outputToStderr, pid) == 0 ? WaitForExit(pid) : -1;
 }
 
 }  // namespace
 
-int SpawnProgram(const std::vector<std::string>& argv, bool outputToStderr, pid_t& pid)
-{
+int SpawnProgram(const std::vector<std::string>& argv, bool outputToStderr, pid_t& pid) {
     std::vector<char*> arguments;
     for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
@@ -88,8 +84,7 @@ int SpawnProgram(const std::vector<std::string>& argv, bool outputToStderr, pid_
     return posix_spawnp(&pid, arguments.front(), actions.get(), attributes.get(), arguments.data(), environ);
 }
 
-int WaitForExit(pid_t pid)
-{
+int WaitForExit(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return -1;
@@ -99,8 +94,7 @@ int WaitForExit(pid_t pid)
     return -1;
 }
 
-int RunCommand(const CommandLine& command)
-{
+int RunCommand(const CommandLine& command) {
     CritSecGate();
     if (command.argv.empty() || command.argv.front().empty()) return -1;
     std::vector<std::string> argv = command.argv;

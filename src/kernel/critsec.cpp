@@ -23,16 +23,12 @@ struct CritSecState {
     std::atomic<bool> held{false};
 };
 
-CritSecState& State()
-{
+CritSecState& State() {
     static NoDestructor<CritSecState> state;
     return state.get();
 }
 
-bool MayPass(const CritSecState& state)
-{
-    return !state.holder || *state.holder == std::this_thread::get_id();
-}
+bool MayPass(const CritSecState& state) { return !state.holder || *state.holder == std::this_thread::get_id(); }
 
 // Ends the section when its holder ends, however the thread ends: through
 // EndThread or DosExit, by returning from its start routine, or a thread the
@@ -40,8 +36,7 @@ bool MayPass(const CritSecState& state)
 struct HolderWatch {
     bool holding = false;
     ~HolderWatch() { End(); }
-    void End()
-    {
+    void End() {
         if (!holding) return;
         holding = false;
         CritSecState& state = State();
@@ -52,29 +47,23 @@ struct HolderWatch {
     }
 };
 
-HolderWatch& ThisThreadsWatch()
-{
+HolderWatch& ThisThreadsWatch() {
     thread_local HolderWatch watch;
     return watch;
 }
 
 }  // namespace
 
-void EndCritSecOfThisThread()
-{
-    ThisThreadsWatch().End();
-}
+void EndCritSecOfThisThread() { ThisThreadsWatch().End(); }
 
-void CritSecGate()
-{
+void CritSecGate() {
     CritSecState& state = State();
     if (!state.held.load(std::memory_order_acquire)) return;
     std::unique_lock lock(state.mutex);
     state.ended.wait(lock, [&] { return MayPass(state); });
 }
 
-APIRET DosEnterCritSec()
-{
+APIRET DosEnterCritSec() {
     HolderWatch& watch = ThisThreadsWatch();
     CritSecState& state = State();
     std::unique_lock lock(state.mutex);

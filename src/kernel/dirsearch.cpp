@@ -99,26 +99,21 @@ struct SearchTable {
     std::map<USHORT, Search> searches;
 };
 
-SearchTable& Table()
-{
+SearchTable& Table() {
     static NoDestructor<SearchTable> table;
     return table.get();
 }
 
-bool IsDotEntry(std::string_view name)
-{
-    return name == "." || name == "..";
-}
+bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
 
-std::string_view NameOf(const Listing& listing, std::size_t index)
-{
+std::string_view NameOf(const Listing& listing, std::size_t index) {
     const Listed& entry = listing.listed[index];
     return std::string_view(listing.names).substr(entry.nameOffset, entry.nameLength);
 }
 
-void List(Listing& listing, std::string_view name, unsigned char type)
-{
-    listing.listed.push_back({static_cast<std::uint32_t>(listing.names.size()), static_cast<std::uint16_t>(name.size()), type});
+void List(Listing& listing, std::string_view name, unsigned char type) {
+    listing.listed.push_back(
+        {static_cast<std::uint32_t>(listing.names.size()), static_cast<std::uint16_t>(name.size()), type});
     listing.names.append(name);
     listing.names.push_back('\0');
 }
@@ -126,8 +121,7 @@ void List(Listing& listing, std::string_view name, unsigned char type)
 // "." and ".." come first in a sub-directory; a drive's root has neither, so
 // an empty root yields nothing at all.
 APIRET ReadMatchingNames(const ResolvedPath& directory, std::string_view pattern, USHORT attributeMask,
-                         Listing& listing)
-{
+                         Listing& listing) {
     const int fd = open(directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return ErrorOfDirectoryAccess(errno);
     listing.directory = std::shared_ptr<int>(new int(fd), [](int* p) {
@@ -155,8 +149,7 @@ APIRET ReadMatchingNames(const ResolvedPath& directory, std::string_view pattern
     return NO_ERROR;
 }
 
-Writer WriterFor(int directory)
-{
+Writer WriterFor(int directory) {
     Writer writer;
     writer.uid = geteuid();
     writer.gid = getegid();
@@ -173,8 +166,7 @@ Writer WriterFor(int directory)
 // The permission bits as the system applies them to the user (access control
 // lists aside). The bits make a 0444 file read-only also for root, whom the
 // system lets write anything.
-bool MayWrite(const Writer& writer, const struct stat& info)
-{
+bool MayWrite(const Writer& writer, const struct stat& info) {
     if (writer.readOnlyFileSystem || (info.st_mode & 0222) == 0) return false;
     if (writer.uid == 0) return true;
     if (info.st_uid == writer.uid) return (info.st_mode & S_IWUSR) != 0;
@@ -183,8 +175,7 @@ bool MayWrite(const Writer& writer, const struct stat& info)
     return (info.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
 }
 
-USHORT AttributesOf(const Writer& writer, std::string_view name, const struct stat& info)
-{
+USHORT AttributesOf(const Writer& writer, std::string_view name, const struct stat& info) {
     if (IsDotEntry(name)) return FILE_DIRECTORY;
     USHORT attributes = FILE_NORMAL;
     if (S_ISDIR(info.st_mode)) attributes |= FILE_DIRECTORY;
@@ -193,8 +184,7 @@ USHORT AttributesOf(const Writer& writer, std::string_view name, const struct st
     return attributes;
 }
 
-void ExamineOne(const Listing& listing, std::size_t index, Examined& examined)
-{
+void ExamineOne(const Listing& listing, std::size_t index, Examined& examined) {
     const std::string_view name = NameOf(listing, index);
     const char* path = name.data();  // NUL-terminated in `names`
     const int fd = *listing.directory;
@@ -209,13 +199,11 @@ void ExamineOne(const Listing& listing, std::size_t index, Examined& examined)
 }
 
 // The batch of entries from `first` on; a large one by several threads.
-std::vector<Examined> ExamineBatch(const std::shared_ptr<Listing>& listing, std::size_t first)
-{
+std::vector<Examined> ExamineBatch(const std::shared_ptr<Listing>& listing, std::size_t first) {
     const std::size_t count = std::min(kBatch, listing->listed.size() - first);
     std::vector<Examined> batch(count);
-    const unsigned threads =
-        static_cast<unsigned>(std::min<std::size_t>({count / kEntriesPerThread, kMostThreads,
-                                                     std::max(1u, std::thread::hardware_concurrency())}));
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(
+        {count / kEntriesPerThread, kMostThreads, std::max(1u, std::thread::hardware_concurrency())}));
     auto examineRange = [&listing, &batch, first](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) ExamineOne(*listing, first + i, batch[i]);
     };
@@ -239,8 +227,7 @@ std::vector<Examined> ExamineBatch(const std::shared_ptr<Listing>& listing, std:
 }
 
 // Makes the batch that holds search.next current, and starts on the one after.
-void TurnToBatchOfNext(Search& search)
-{
+void TurnToBatchOfNext(Search& search) {
     const std::size_t aheadStart = search.batchStart + search.batch.size();
     if (search.ahead.valid() && aheadStart == search.next) {
         search.batch = search.ahead.get();
@@ -259,23 +246,20 @@ void TurnToBatchOfNext(Search& search)
     }
 }
 
-void SetDateAndTime(std::time_t when, FDATE& date, FTIME& time)
-{
+void SetDateAndTime(std::time_t when, FDATE& date, FTIME& time) {
     std::tm local{};
     if (localtime_r(&when, &local) == nullptr || local.tm_year < 80 || local.tm_year > 80 + 127) return;
     date.value = static_cast<USHORT>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
     time.value = static_cast<USHORT>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
 }
 
-ULONG ClampToULong(long long value)
-{
+ULONG ClampToULong(long long value) {
     if (value < 0) return 0;
     return static_cast<unsigned long long>(value) > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<ULONG>(value);
 }
 
 // The file system keeps no creation time; those fields stay 0.
-FILEFINDBUF EntryFor(std::string_view name, const Examined& examined)
-{
+FILEFINDBUF EntryFor(std::string_view name, const Examined& examined) {
     FILEFINDBUF entry{};
     SetDateAndTime(examined.accessed, entry.fdateLastAccess, entry.ftimeLastAccess);
     SetDateAndTime(examined.written, entry.fdateLastWrite, entry.ftimeLastWrite);
@@ -290,15 +274,11 @@ FILEFINDBUF EntryFor(std::string_view name, const Examined& examined)
 
 // A search that has handed out its last entry lets its memory and its
 // directory go; the handle still answers "no more files".
-void Finish(Search& search)
-{
-    search = Search{};
-}
+void Finish(Search& search) { search = Search{}; }
 
 // Hands out the next entry that the attribute mask admits. Hidden, system and
 // directory entries need their bit in the mask; all others always qualify.
-APIRET NextEntry(Search& search, FILEFINDBUF* pfindbuf, USHORT cbBuf, USHORT* pcSearch)
-{
+APIRET NextEntry(Search& search, FILEFINDBUF* pfindbuf, USHORT cbBuf, USHORT* pcSearch) {
     *pcSearch = 0;
     for (; search.next < search.Size(); ++search.next) {
         if (search.next >= search.batchStart + search.batch.size() || search.next < search.batchStart) {
@@ -323,8 +303,7 @@ APIRET NextEntry(Search& search, FILEFINDBUF* pfindbuf, USHORT cbBuf, USHORT* pc
 }
 
 // The lowest free handle above the default one.
-std::optional<USHORT> NewHandle(const SearchTable& table)
-{
+std::optional<USHORT> NewHandle(const SearchTable& table) {
     for (ULONG handle = HDIR_SYSTEM + 1; handle < HDIR_CREATE; ++handle) {
         if (!table.searches.contains(static_cast<USHORT>(handle))) return static_cast<USHORT>(handle);
     }
@@ -334,8 +313,7 @@ std::optional<USHORT> NewHandle(const SearchTable& table)
 }  // namespace
 
 APIRET DosFindFirst(const char* pszFileSpec, USHORT* phdir, USHORT usAttribute, FILEFINDBUF* pfindbuf, USHORT cbBuf,
-                    USHORT* pcSearch, ULONG /*ulReserved*/)
-{
+                    USHORT* pcSearch, ULONG /*ulReserved*/) {
     CritSecGate();
     if (pszFileSpec == nullptr || phdir == nullptr || pfindbuf == nullptr || pcSearch == nullptr || *pcSearch == 0) {
         return ERROR_INVALID_PARAMETER;
@@ -350,8 +328,9 @@ APIRET DosFindFirst(const char* pszFileSpec, USHORT* phdir, USHORT usAttribute, 
 
     const std::string_view fileSpec = pszFileSpec;
     const std::size_t slash = fileSpec.rfind('/');
-    const std::string_view directoryName =
-        slash == std::string_view::npos ? std::string_view() : slash == 0 ? fileSpec.substr(0, 1) : fileSpec.substr(0, slash);
+    const std::string_view directoryName = slash == std::string_view::npos ? std::string_view()
+                                           : slash == 0                    ? fileSpec.substr(0, 1)
+                                                                           : fileSpec.substr(0, slash);
     const std::string_view pattern = slash == std::string_view::npos ? fileSpec : fileSpec.substr(slash + 1);
     if (pattern.size() > kLongestName) return ERROR_FILENAME_EXCED_RANGE;
 
@@ -376,8 +355,7 @@ APIRET DosFindFirst(const char* pszFileSpec, USHORT* phdir, USHORT usAttribute, 
     return rc;
 }
 
-APIRET DosFindNext(USHORT hdir, FILEFINDBUF* pfindbuf, USHORT cbBuf, USHORT* pcSearch)
-{
+APIRET DosFindNext(USHORT hdir, FILEFINDBUF* pfindbuf, USHORT cbBuf, USHORT* pcSearch) {
     CritSecGate();
     if (pfindbuf == nullptr || pcSearch == nullptr || *pcSearch == 0) return ERROR_INVALID_PARAMETER;
     SearchTable& table = Table();
@@ -387,8 +365,7 @@ APIRET DosFindNext(USHORT hdir, FILEFINDBUF* pfindbuf, USHORT cbBuf, USHORT* pcS
     return NextEntry(it->second, pfindbuf, cbBuf, pcSearch);
 }
 
-APIRET DosFindClose(USHORT hdir)
-{
+APIRET DosFindClose(USHORT hdir) {
     CritSecGate();
     SearchTable& table = Table();
     std::lock_guard lock(table.mutex);

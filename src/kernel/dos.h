@@ -102,8 +102,12 @@ inline constexpr USHORT FILE_DIRECTORY = 0x0010;
 inline constexpr USHORT FILE_ARCHIVED = 0x0020;
 
 #pragma pack(push, 1)
-struct FDATE { USHORT value; };
-struct FTIME { USHORT value; };
+struct FDATE {
+    USHORT value;
+};
+struct FTIME {
+    USHORT value;
+};
 struct FILEFINDBUF {
     FDATE fdateCreation;
     FTIME ftimeCreation;
@@ -131,8 +135,8 @@ static_assert(sizeof(FILEFINDBUF) == 279);
 // not write the entry. A sub-directory lists "." and ".." first, carrying only
 // FILE_DIRECTORY; a drive's root lists neither. HDIR_SYSTEM is the process's
 // default handle; HDIR_CREATE asks for a handle of the search's own.
-APIRET DosFindFirst(const char* pszFileSpec, USHORT* phdir, USHORT usAttribute, FILEFINDBUF* pfindbuf,
-                    USHORT cbBuf, USHORT* pcSearch, ULONG ulReserved);
+APIRET DosFindFirst(const char* pszFileSpec, USHORT* phdir, USHORT usAttribute, FILEFINDBUF* pfindbuf, USHORT cbBuf,
+                    USHORT* pcSearch, ULONG ulReserved);
 APIRET DosFindNext(USHORT hdir, FILEFINDBUF* pfindbuf, USHORT cbBuf, USHORT* pcSearch);
 APIRET DosFindClose(USHORT hdir);
 

@@ -36,20 +36,15 @@ struct DriveTable {
     std::size_t current = 0;
 };
 
-DriveTable& Table()
-{
+DriveTable& Table() {
     static NoDestructor<DriveTable> table;
     return table.get();
 }
 
-std::string DirectoryOf(const Drive& drive)
-{
-    return JoinPath(drive.mountPoint, drive.currentDirectory);
-}
+std::string DirectoryOf(const Drive& drive) { return JoinPath(drive.mountPoint, drive.currentDirectory); }
 
 // The drive whose mount point holds path most closely.
-std::optional<std::size_t> DriveHolding(const DriveTable& table, std::string_view path)
-{
+std::optional<std::size_t> DriveHolding(const DriveTable& table, std::string_view path) {
     std::optional<std::size_t> best;
     for (std::size_t i = 0; i < table.drives.size(); ++i) {
         const std::string& mountPoint = table.drives[i].mountPoint;
@@ -62,8 +57,7 @@ std::optional<std::size_t> DriveHolding(const DriveTable& table, std::string_vie
 
 // The process starts on the drive that holds its working directory, there. When
 // no drive holds it (a test's table of its own), it starts at the root of C:.
-void Load(DriveTable& table, const std::vector<std::string>& mountPoints)
-{
+void Load(DriveTable& table, const std::vector<std::string>& mountPoints) {
     table.drives.clear();
     for (const std::string& mountPoint : mountPoints) {
         if (table.drives.size() == kMostDrives) break;
@@ -84,15 +78,13 @@ void Load(DriveTable& table, const std::vector<std::string>& mountPoints)
     }
 }
 
-DriveTable& LoadedTable(DriveTable& table)
-{
+DriveTable& LoadedTable(DriveTable& table) {
     if (!table.loaded) Load(table, ReadDriveMountPoints());
     return table;
 }
 
 // Drive number 0 stands for the current drive.
-std::optional<std::size_t> DriveIndex(const DriveTable& table, USHORT driveNumber)
-{
+std::optional<std::size_t> DriveIndex(const DriveTable& table, USHORT driveNumber) {
     if (driveNumber == 0) return table.drives.empty() ? std::nullopt : std::optional<std::size_t>(table.current);
     if (driveNumber < kDriveNumberOfC) return std::nullopt;
     const std::size_t index = driveNumber - kDriveNumberOfC;
@@ -100,8 +92,7 @@ std::optional<std::size_t> DriveIndex(const DriveTable& table, USHORT driveNumbe
     return index;
 }
 
-APIRET ResolveLocked(const DriveTable& table, std::string_view name, ResolvedPath& resolved)
-{
+APIRET ResolveLocked(const DriveTable& table, std::string_view name, ResolvedPath& resolved) {
     if (table.drives.empty()) return ERROR_PATH_NOT_FOUND;
     if (PathTooLong(name)) return ERROR_FILENAME_EXCED_RANGE;
     if (!name.empty() && name.front() == '/') {
@@ -123,15 +114,13 @@ APIRET ResolveLocked(const DriveTable& table, std::string_view name, ResolvedPat
 
 }  // namespace
 
-APIRET ResolveOnDrives(std::string_view name, ResolvedPath& resolved)
-{
+APIRET ResolveOnDrives(std::string_view name, ResolvedPath& resolved) {
     DriveTable& table = Table();
     std::lock_guard lock(table.mutex);
     return ResolveLocked(LoadedTable(table), name, resolved);
 }
 
-APIRET DosQCurDisk(USHORT* pusDriveNumber, ULONG* pulLogicalDrives)
-{
+APIRET DosQCurDisk(USHORT* pusDriveNumber, ULONG* pulLogicalDrives) {
     CritSecGate();
     if (pusDriveNumber == nullptr || pulLogicalDrives == nullptr) return ERROR_INVALID_PARAMETER;
     DriveTable& table = Table();
@@ -144,8 +133,7 @@ APIRET DosQCurDisk(USHORT* pusDriveNumber, ULONG* pulLogicalDrives)
     return NO_ERROR;
 }
 
-APIRET DosSelectDisk(USHORT usDriveNumber)
-{
+APIRET DosSelectDisk(USHORT usDriveNumber) {
     CritSecGate();
     DriveTable& table = Table();
     std::lock_guard lock(table.mutex);
@@ -160,8 +148,7 @@ APIRET DosSelectDisk(USHORT usDriveNumber)
     return NO_ERROR;
 }
 
-APIRET DosQCurDir(USHORT usDriveNumber, char* pszPathBuf, USHORT* pcbPathBuf)
-{
+APIRET DosQCurDir(USHORT usDriveNumber, char* pszPathBuf, USHORT* pcbPathBuf) {
     CritSecGate();
     if (pcbPathBuf == nullptr) return ERROR_INVALID_PARAMETER;
     DriveTable& table = Table();
@@ -179,8 +166,7 @@ APIRET DosQCurDir(USHORT usDriveNumber, char* pszPathBuf, USHORT* pcbPathBuf)
     return NO_ERROR;
 }
 
-APIRET DosChDir(const char* pszDirPath, ULONG /*ulReserved*/)
-{
+APIRET DosChDir(const char* pszDirPath, ULONG /*ulReserved*/) {
     CritSecGate();
     if (pszDirPath == nullptr) return ERROR_INVALID_PARAMETER;
     if (*pszDirPath == '\0') return ERROR_PATH_NOT_FOUND;
@@ -200,8 +186,7 @@ APIRET DosChDir(const char* pszDirPath, ULONG /*ulReserved*/)
     return NO_ERROR;
 }
 
-std::string DriveMountPoint(USHORT usDriveNumber)
-{
+std::string DriveMountPoint(USHORT usDriveNumber) {
     CritSecGate();
     DriveTable& table = Table();
     std::lock_guard lock(table.mutex);
@@ -209,8 +194,7 @@ std::string DriveMountPoint(USHORT usDriveNumber)
     return index ? table.drives[*index].mountPoint : std::string();
 }
 
-void KernelUseMountTable(const std::vector<std::string>& mountPoints)
-{
+void KernelUseMountTable(const std::vector<std::string>& mountPoints) {
     DriveTable& table = Table();
     std::lock_guard lock(table.mutex);
     if (mountPoints.empty()) {

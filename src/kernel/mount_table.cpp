@@ -13,8 +13,7 @@ namespace {
 
 // The mounts file writes blank, tab, newline and backslash in a field as
 // "\" and three octal digits.
-std::string UnescapeField(std::string_view field)
-{
+std::string UnescapeField(std::string_view field) {
     std::string result;
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (field[i] == '\\' && i + 3 < field.size()) {
@@ -31,21 +30,19 @@ std::string UnescapeField(std::string_view field)
 }
 
 // The first two blank-separated fields of a line: source and mount point.
-bool SplitMountLine(std::string_view line, std::string_view& source, std::string_view& mountPoint)
-{
+bool SplitMountLine(std::string_view line, std::string_view& source, std::string_view& mountPoint) {
     const std::size_t sourceEnd = line.find(' ');
     if (sourceEnd == std::string_view::npos) return false;
     const std::size_t pointEnd = line.find(' ', sourceEnd + 1);
     source = line.substr(0, sourceEnd);
-    mountPoint = line.substr(sourceEnd + 1, pointEnd == std::string_view::npos ? std::string_view::npos
-                                                                                : pointEnd - sourceEnd - 1);
+    mountPoint = line.substr(sourceEnd + 1,
+                             pointEnd == std::string_view::npos ? std::string_view::npos : pointEnd - sourceEnd - 1);
     return !mountPoint.empty();
 }
 
 }  // namespace
 
-std::vector<std::string> DeviceMountPoints(std::string_view mountsText)
-{
+std::vector<std::string> DeviceMountPoints(std::string_view mountsText) {
     std::vector<std::string> result;
     std::size_t pos = 0;
     while (pos < mountsText.size()) {
@@ -67,8 +64,7 @@ std::vector<std::string> DeviceMountPoints(std::string_view mountsText)
     return result;
 }
 
-std::vector<std::string> ReadDriveMountPoints()
-{
+std::vector<std::string> ReadDriveMountPoints() {
     std::vector<std::string> result{"/"};
     std::ifstream mounts("/proc/self/mounts");
     const std::string text{std::istreambuf_iterator<char>(mounts), std::istreambuf_iterator<char>()};

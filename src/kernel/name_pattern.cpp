@@ -5,15 +5,11 @@
 
 namespace {
 
-char FoldCase(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
-bool NameMatchesPattern(std::string_view name, std::string_view pattern)
-{
+bool NameMatchesPattern(std::string_view name, std::string_view pattern) {
     if (pattern == "*.*") return true;
     // Greedy matching that returns to the last "*" on a mismatch and lets it
     // swallow one more character.

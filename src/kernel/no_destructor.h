@@ -10,7 +10,9 @@ template <class T>
 class NoDestructor {
 public:
     template <class... Args>
-    explicit NoDestructor(Args&&... args) { ::new (static_cast<void*>(&value_)) T(std::forward<Args>(args)...); }
+    explicit NoDestructor(Args&&... args) {
+        ::new (static_cast<void*>(&value_)) T(std::forward<Args>(args)...);
+    }
     ~NoDestructor() {}
     NoDestructor(const NoDestructor&) = delete;
     NoDestructor& operator=(const NoDestructor&) = delete;

@@ -8,8 +8,7 @@
 #include <climits>
 #include <vector>
 
-std::string NormalizeAbsolutePath(std::string_view path)
-{
+std::string NormalizeAbsolutePath(std::string_view path) {
     std::vector<std::string_view> names;
     std::size_t pos = 0;
     while (pos <= path.size()) {
@@ -31,22 +30,19 @@ std::string NormalizeAbsolutePath(std::string_view path)
     return result.empty() ? std::string("/") : result;
 }
 
-bool PathIsWithin(std::string_view path, std::string_view root)
-{
+bool PathIsWithin(std::string_view path, std::string_view root) {
     if (root == "/") return !path.empty() && path.front() == '/';
     if (path.substr(0, root.size()) != root) return false;
     return path.size() == root.size() || path[root.size()] == '/';
 }
 
-std::string PathBelow(std::string_view path, std::string_view root)
-{
+std::string PathBelow(std::string_view path, std::string_view root) {
     std::string_view rest = path.substr(root == "/" ? 0 : root.size());
     while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
     return std::string(rest);
 }
 
-std::string JoinPath(std::string_view dir, std::string_view name)
-{
+std::string JoinPath(std::string_view dir, std::string_view name) {
     std::string result(dir);
     if (name.empty()) return result;
     if (result.empty() || result.back() != '/') result += '/';
@@ -54,8 +50,7 @@ std::string JoinPath(std::string_view dir, std::string_view name)
     return result;
 }
 
-bool PathTooLong(std::string_view path)
-{
+bool PathTooLong(std::string_view path) {
     if (path.size() >= PATH_MAX) return true;
     std::size_t pos = 0;
     while (pos < path.size()) {
@@ -67,15 +62,14 @@ bool PathTooLong(std::string_view path)
     return false;
 }
 
-APIRET ErrorOfDirectoryAccess(int error)
-{
+APIRET ErrorOfDirectoryAccess(int error) {
     switch (error) {
-    case EACCES:
-    case EPERM:
-        return ERROR_ACCESS_DENIED;
-    case ENAMETOOLONG:
-        return ERROR_FILENAME_EXCED_RANGE;
-    default:
-        return ERROR_PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+            return ERROR_ACCESS_DENIED;
+        case ENAMETOOLONG:
+            return ERROR_FILENAME_EXCED_RANGE;
+        default:
+            return ERROR_PATH_NOT_FOUND;
     }
 }

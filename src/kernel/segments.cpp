@@ -28,22 +28,19 @@ struct SegmentTable {
     // possible before it names a new segment.
     std::deque<SEL> freeSelectors;
 
-    SegmentTable()
-    {
+    SegmentTable() {
         for (ULONG sel = 1; sel <= 0xFFFF; ++sel) freeSelectors.push_back(static_cast<SEL>(sel));
     }
 };
 
-SegmentTable& Table()
-{
+SegmentTable& Table() {
     static NoDestructor<SegmentTable> table;
     return table.get();
 }
 
 }  // namespace
 
-APIRET DosAllocSeg(USHORT cbSize, PSEL psel, USHORT /*fsAlloc: sharing flags, nothing to share here*/)
-{
+APIRET DosAllocSeg(USHORT cbSize, PSEL psel, USHORT /*fsAlloc: sharing flags, nothing to share here*/) {
     CritSecGate();
     if (psel == nullptr) return ERROR_INVALID_PARAMETER;
     // A size of 0 asks for a whole segment of 64 KB.
@@ -66,8 +63,7 @@ APIRET DosAllocSeg(USHORT cbSize, PSEL psel, USHORT /*fsAlloc: sharing flags, no
     return NO_ERROR;
 }
 
-APIRET DosFreeSeg(SEL sel)
-{
+APIRET DosFreeSeg(SEL sel) {
     CritSecGate();
     SegmentTable& table = Table();
     std::lock_guard lock(table.mutex);
@@ -79,8 +75,7 @@ APIRET DosFreeSeg(SEL sel)
 // FarToPointer and SegmentSize are address arithmetic, not kernel calls: they
 // do not pass the critical-section gate, so the window system may use them
 // while it holds locks of its own.
-void* FarToPointer(ULONG farAddress)
-{
+void* FarToPointer(ULONG farAddress) {
     SegmentTable& table = Table();
     std::lock_guard lock(table.mutex);
     auto it = table.segments.find(SELECTOROF(farAddress));
@@ -90,8 +85,7 @@ void* FarToPointer(ULONG farAddress)
     return it->second.bytes.get() + offset;
 }
 
-ULONG SegmentSize(SEL sel)
-{
+ULONG SegmentSize(SEL sel) {
     SegmentTable& table = Table();
     std::lock_guard lock(table.mutex);
     auto it = table.segments.find(sel);

@@ -5,8 +5,7 @@
 
 namespace terminal_job {
 
-std::string JobFileText(const std::string& helperLink, const Job& job)
-{
+std::string JobFileText(const std::string& helperLink, const Job& job) {
     std::string text = "#!" + helperLink + "\n" + std::to_string(job.argv.size());
     text.push_back('\0');
     for (const std::vector<std::string>* entries : {&job.argv, &job.environment}) {
@@ -18,8 +17,7 @@ std::string JobFileText(const std::string& helperLink, const Job& job)
     return text;
 }
 
-bool ReadJobFile(std::string_view text, Job& job)
-{
+bool ReadJobFile(std::string_view text, Job& job) {
     const std::size_t lineEnd = text.find('\n');
     if (!text.starts_with("#!") || lineEnd == std::string_view::npos) return false;
     text.remove_prefix(lineEnd + 1);

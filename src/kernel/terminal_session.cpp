@@ -32,12 +32,11 @@ constexpr int kPollMs = 50;
 constexpr std::size_t kLongestHashBangPath = 200;
 
 // A "#!" line ends at the first blank, so the job's directory holds none.
-bool FitsAHashBangLine(const std::string& path)
-{
+bool FitsAHashBangLine(const std::string& path) {
     if (path.size() > kLongestHashBangPath - 20) return false;
     for (char c : path) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '/' || c == '.' || c == '_' || c == '-';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '.' || c == '_' || c == '-';
         if (!plain) return false;
     }
     return true;
@@ -47,8 +46,7 @@ bool FitsAHashBangLine(const std::string& path)
 // runtime directory, else in /tmp. Removed with everything in it at the end.
 class JobDirectory {
 public:
-    JobDirectory()
-    {
+    JobDirectory() {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         for (const char* base : {runtime, "/tmp"}) {
             if (base == nullptr || base[0] != '/') continue;
@@ -58,8 +56,7 @@ public:
             return;
         }
     }
-    ~JobDirectory()
-    {
+    ~JobDirectory() {
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }
@@ -73,8 +70,7 @@ private:
     std::string path_;
 };
 
-bool WriteExecutable(const std::string& path, const std::string& text)
-{
+bool WriteExecutable(const std::string& path, const std::string& text) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
     if (fd < 0) return false;
     std::size_t done = 0;
@@ -88,15 +84,13 @@ bool WriteExecutable(const std::string& path, const std::string& text)
 }
 
 // The status the helper reports: its decimal line, or -1 without one.
-int StatusOf(const std::string& text)
-{
+int StatusOf(const std::string& text) {
     char* end = nullptr;
     const long status = std::strtol(text.c_str(), &end, 10);
     return end != text.c_str() && *end == '\n' ? static_cast<int>(status) : -1;
 }
 
-std::vector<std::string> Environment()
-{
+std::vector<std::string> Environment() {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
     return entries;
@@ -104,8 +98,7 @@ std::vector<std::string> Environment()
 
 }  // namespace
 
-bool RunInTerminal(const std::string& terminal, const std::vector<std::string>& argv, int& status)
-{
+bool RunInTerminal(const std::string& terminal, const std::vector<std::string>& argv, int& status) {
     const std::string helper = OwnProgram(terminal_job::kHelperName);
     JobDirectory directory;
     if (helper.empty() || !directory.made()) return false;

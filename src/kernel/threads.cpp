@@ -36,8 +36,7 @@ struct ThreadRegistry {
     TID nextId = kMainThreadId + 1;
 
     // The next free id, going round from 2 to 65535; nullopt when all are taken.
-    std::optional<TID> TakeId()
-    {
+    std::optional<TID> TakeId() {
         for (ULONG tries = 0; tries < 0xFFFF; ++tries) {
             const TID id = nextId;
             nextId = nextId == 0xFFFF ? kMainThreadId + 1 : static_cast<TID>(nextId + 1);
@@ -47,8 +46,7 @@ struct ThreadRegistry {
     }
 };
 
-ThreadRegistry& Registry()
-{
+ThreadRegistry& Registry() {
     static NoDestructor<ThreadRegistry> registry;
     return registry.get();
 }
@@ -61,8 +59,7 @@ enum class ThreadRole { NotYetKnown, Main, Started, Other };
 struct ThreadIdentity {
     ThreadRole role = ThreadRole::NotYetKnown;
     TID id = 0;
-    ~ThreadIdentity()
-    {
+    ~ThreadIdentity() {
         if (role != ThreadRole::Other || id == 0) return;
         ThreadRegistry& registry = Registry();
         std::lock_guard lock(registry.mutex);
@@ -70,14 +67,12 @@ struct ThreadIdentity {
     }
 };
 
-ThreadIdentity& IdentitySlot()
-{
+ThreadIdentity& IdentitySlot() {
     thread_local ThreadIdentity identity;
     return identity;
 }
 
-ThreadIdentity& ThisThread()
-{
+ThreadIdentity& ThisThread() {
     ThreadIdentity& identity = IdentitySlot();
     if (identity.role == ThreadRole::NotYetKnown) {
         if (gettid() == getpid()) {
@@ -93,15 +88,13 @@ ThreadIdentity& ThisThread()
     return identity;
 }
 
-void RunStartedThread(PFNTHREAD start, TID id)
-{
+void RunStartedThread(PFNTHREAD start, TID id) {
     ThreadIdentity& identity = IdentitySlot();
     identity.role = ThreadRole::Started;
     identity.id = id;
     try {
         start();
-    } catch (const ThreadEnd&) {
-    }
+    } catch (const ThreadEnd&) {}
     ThreadRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
     registry.idsInUse.erase(id);
@@ -109,8 +102,7 @@ void RunStartedThread(PFNTHREAD start, TID id)
     registry.startedThreadEnded.notify_all();
 }
 
-[[noreturn]] void EndProcess(USHORT exitCode)
-{
+[[noreturn]] void EndProcess(USHORT exitCode) {
     // _exit, not exit: other threads may still run, and exit would destroy
     // the objects they are using.
     std::fflush(nullptr);
@@ -119,8 +111,7 @@ void RunStartedThread(PFNTHREAD start, TID id)
 
 // The main thread ending: the process lives on until the last thread that
 // BeginThread started has ended, then ends with the main thread's code.
-[[noreturn]] void EndMainThread(USHORT exitCode)
-{
+[[noreturn]] void EndMainThread(USHORT exitCode) {
     EndCritSecOfThisThread();
     ThreadRegistry& registry = Registry();
     {
@@ -130,24 +121,22 @@ void RunStartedThread(PFNTHREAD start, TID id)
     EndProcess(exitCode);
 }
 
-[[noreturn]] void EndThisThread(USHORT exitCode)
-{
+[[noreturn]] void EndThisThread(USHORT exitCode) {
     switch (ThisThread().role) {
-    case ThreadRole::Started:
-        throw ThreadEnd{};
-    case ThreadRole::Main:
-        EndMainThread(exitCode);
-    default:
-        // Not a thread of the program; nothing of ours is on its stack to catch
-        // ThreadEnd.
-        pthread_exit(nullptr);
+        case ThreadRole::Started:
+            throw ThreadEnd{};
+        case ThreadRole::Main:
+            EndMainThread(exitCode);
+        default:
+            // Not a thread of the program; nothing of ours is on its stack to catch
+            // ThreadEnd.
+            pthread_exit(nullptr);
     }
 }
 
 }  // namespace
 
-int BeginThread(PFNTHREAD start, ULONG stackFarAddress, USHORT stackSize)
-{
+int BeginThread(PFNTHREAD start, ULONG stackFarAddress, USHORT stackSize) {
     CritSecGate();
     if (start == nullptr || stackSize == 0) return -1;
     // The stack must lie in a live segment, although the thread does not run on it.
@@ -173,20 +162,15 @@ int BeginThread(PFNTHREAD start, ULONG stackFarAddress, USHORT stackSize)
     return *id;
 }
 
-void EndThread()
-{
+void EndThread() {
     CritSecGate();
     EndThisThread(0);
 }
 
-void DosExit(USHORT fTerminate, USHORT usExitCode)
-{
+void DosExit(USHORT fTerminate, USHORT usExitCode) {
     CritSecGate();
     if (fTerminate == EXIT_PROCESS) EndProcess(usExitCode);
     EndThisThread(usExitCode);
 }
 
-TID CurrentThreadId()
-{
-    return ThisThread().id;
-}
+TID CurrentThreadId() { return ThisThread().id; }

@@ -26,10 +26,14 @@ struct ListDialogKind {
 
 ListDialogKind KindOf(const ListSide& side, ListAction action) {
     switch (action) {
-        case ListAction::Select: return {IDE_SELECT_NAME, 0, 80};
-        case ListAction::Add: return {IDE_ADD_NAME, IDE_ADD_DESCRIPTION, ENTRY_LENGTH + 1};
-        case ListAction::Delete: return {IDE_DELETE_NAME, 0, side.deleteItemLength};
-        case ListAction::Change: return {IDE_CHANGE_NAME, IDE_CHANGE_DESCRIPTION, ENTRY_LENGTH + 1};
+        case ListAction::Select:
+            return {IDE_SELECT_NAME, 0, 80};
+        case ListAction::Add:
+            return {IDE_ADD_NAME, IDE_ADD_DESCRIPTION, ENTRY_LENGTH + 1};
+        case ListAction::Delete:
+            return {IDE_DELETE_NAME, 0, side.deleteItemLength};
+        case ListAction::Change:
+            return {IDE_CHANGE_NAME, IDE_CHANGE_DESCRIPTION, ENTRY_LENGTH + 1};
     }
     return {};
 }
@@ -39,7 +43,8 @@ bool HasUnixFormatBox(const ListSide& side, ListAction action) {
 }
 
 SHORT QueryUnixFormatBox(HWND dialog) {
-    return static_cast<SHORT>(SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_UNIX_FORMAT, BM_QUERYCHECK, nullptr, nullptr)));
+    return static_cast<SHORT>(
+        SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_UNIX_FORMAT, BM_QUERYCHECK, nullptr, nullptr)));
 }
 
 void SetUnixFormatBox(HWND dialog, SHORT checked) {
@@ -100,7 +105,8 @@ void Open(const ListSide& side, ListAction action, ListDialogState& state, HWND 
 // hand-written configuration file has one) is all name, with no description.
 void Pick(const ListSide& side, ListAction action, ListDialogState& state, HWND dialog) {
     const ListDialogKind kind = KindOf(side, action);
-    auto index = static_cast<SHORT>(SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDL_NAMES, LM_QUERYSELECTION, nullptr, nullptr)));
+    auto index =
+        static_cast<SHORT>(SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDL_NAMES, LM_QUERYSELECTION, nullptr, nullptr)));
     if (index < 0) return;
     CHAR item[ENTRY_LENGTH + 1] = "";
     WinSendDlgItemMsg(dialog, IDL_NAMES, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(index), kind.itemLength),
@@ -169,7 +175,8 @@ void Delete(const ListSide& side, const ListDialogState& state, HWND dialog) {
     // The entry of the last used slot moves into the freed slot, and a
     // server's flag goes with it.
     SHORT freed = FindNameEntry(side.Table(), name->szName);
-    if (!DeleteNameEntry(dialog, IDE_DELETE_NAME, state.LastUsedSlot, side.Table(), name->szName, side.notFound)) return;
+    if (!DeleteNameEntry(dialog, IDE_DELETE_NAME, state.LastUsedSlot, side.Table(), name->szName, side.notFound))
+        return;
     if (side.Servers) {
         SHORT* flags = side.Servers()->ServerUnixFlags;
         if (freed != state.LastUsedSlot) flags[freed] = flags[state.LastUsedSlot];
@@ -193,15 +200,22 @@ void Change(const ListSide& side, const ListDialogState& state, HWND dialog) {
 
 void Act(const ListSide& side, ListAction action, const ListDialogState& state, HWND dialog) {
     switch (action) {
-        case ListAction::Select: Select(side, dialog); return;
-        case ListAction::Add: Add(side, state, dialog); return;
-        case ListAction::Delete: Delete(side, state, dialog); return;
-        case ListAction::Change: Change(side, state, dialog); return;
+        case ListAction::Select:
+            Select(side, dialog);
+            return;
+        case ListAction::Add:
+            Add(side, state, dialog);
+            return;
+        case ListAction::Delete:
+            Delete(side, state, dialog);
+            return;
+        case ListAction::Change:
+            Change(side, state, dialog);
+            return;
     }
 }
 
-MRESULT Control(const ListSide& side, ListAction action, ListDialogState& state, HWND dialog, MPARAM mp1,
-                MPARAM mp2) {
+MRESULT Control(const ListSide& side, ListAction action, ListDialogState& state, HWND dialog, MPARAM mp1, MPARAM mp2) {
     const ListDialogKind kind = KindOf(side, action);
     const USHORT id = SHORT1FROMMP(mp1);
     const USHORT code = SHORT2FROMMP(mp1);
@@ -231,19 +245,25 @@ MRESULT Control(const ListSide& side, ListAction action, ListDialogState& state,
 
 }  // namespace
 
-MRESULT ListDialogMessage(const ListSide& side, ListAction action, ListDialogState& state, HWND dialog,
-                          ULONG message, MPARAM mp1, MPARAM mp2) {
+MRESULT ListDialogMessage(const ListSide& side, ListAction action, ListDialogState& state, HWND dialog, ULONG message,
+                          MPARAM mp1, MPARAM mp2) {
     switch (message) {
         case WM_INITDLG:
             PositionDialog(dialog, HWNDFROMMP(mp2));
             Open(side, action, state, dialog);
             return nullptr;
-        case WM_CONTROL: return Control(side, action, state, dialog, mp1, mp2);
+        case WM_CONTROL:
+            return Control(side, action, state, dialog, mp1, mp2);
         case WM_COMMAND:
             switch (SHORT1FROMMP(mp1)) {
-                case IDB_ACTION: Act(side, action, state, dialog); break;
-                case DID_CANCEL: WinDismissDlg(dialog, 0); break;
-                default: break;
+                case IDB_ACTION:
+                    Act(side, action, state, dialog);
+                    break;
+                case DID_CANCEL:
+                    WinDismissDlg(dialog, 0);
+                    break;
+                default:
+                    break;
             }
             return nullptr;
         case WM_CLOSE:
@@ -258,6 +278,7 @@ MRESULT ListDialogMessage(const ListSide& side, ListAction action, ListDialogSta
             WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, SHORT1FROMMP(mp1)));
             state.NameCheckEnabled = TRUE;
             return MRFROMLONG(TRUE);
-        default: return WinDefDlgProc(dialog, message, mp1, mp2);
+        default:
+            return WinDefDlgProc(dialog, message, mp1, mp2);
     }
 }

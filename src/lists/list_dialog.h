@@ -36,5 +36,5 @@ struct ListDialogState {
     BOOL NameCheckEnabled = TRUE;
 };
 
-MRESULT ListDialogMessage(const ListSide& side, ListAction action, ListDialogState& state, HWND dialog,
-                          ULONG message, MPARAM mp1, MPARAM mp2);
+MRESULT ListDialogMessage(const ListSide& side, ListAction action, ListDialogState& state, HWND dialog, ULONG message,
+                          MPARAM mp1, MPARAM mp2);

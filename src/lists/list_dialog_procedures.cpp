@@ -13,12 +13,20 @@ MRESULT Run(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-MRESULT SELPRTERMSGPROC(HWND h, ULONG m, MPARAM a, MPARAM b) { return Run<PRINTER_SIDE, ListAction::Select>(h, m, a, b); }
+MRESULT SELPRTERMSGPROC(HWND h, ULONG m, MPARAM a, MPARAM b) {
+    return Run<PRINTER_SIDE, ListAction::Select>(h, m, a, b);
+}
 MRESULT PRTERADDMSGPROC(HWND h, ULONG m, MPARAM a, MPARAM b) { return Run<PRINTER_SIDE, ListAction::Add>(h, m, a, b); }
-MRESULT PRTERDELMSGPROC(HWND h, ULONG m, MPARAM a, MPARAM b) { return Run<PRINTER_SIDE, ListAction::Delete>(h, m, a, b); }
-MRESULT PRTCHANGMSGPROC(HWND h, ULONG m, MPARAM a, MPARAM b) { return Run<PRINTER_SIDE, ListAction::Change>(h, m, a, b); }
+MRESULT PRTERDELMSGPROC(HWND h, ULONG m, MPARAM a, MPARAM b) {
+    return Run<PRINTER_SIDE, ListAction::Delete>(h, m, a, b);
+}
+MRESULT PRTCHANGMSGPROC(HWND h, ULONG m, MPARAM a, MPARAM b) {
+    return Run<PRINTER_SIDE, ListAction::Change>(h, m, a, b);
+}
 
 MRESULT SELSERVMSGPROC(HWND h, ULONG m, MPARAM a, MPARAM b) { return Run<SERVER_SIDE, ListAction::Select>(h, m, a, b); }
 MRESULT ADDSERVMSGPROC(HWND h, ULONG m, MPARAM a, MPARAM b) { return Run<SERVER_SIDE, ListAction::Add>(h, m, a, b); }
 MRESULT DELSERVMSGPROC(HWND h, ULONG m, MPARAM a, MPARAM b) { return Run<SERVER_SIDE, ListAction::Delete>(h, m, a, b); }
-MRESULT CHNGSERVMSGPROC(HWND h, ULONG m, MPARAM a, MPARAM b) { return Run<SERVER_SIDE, ListAction::Change>(h, m, a, b); }
+MRESULT CHNGSERVMSGPROC(HWND h, ULONG m, MPARAM a, MPARAM b) {
+    return Run<SERVER_SIDE, ListAction::Change>(h, m, a, b);
+}

@@ -43,7 +43,10 @@ int CutLength(PCSZ text, int limit) {
     int start = limit;  // the start of the character that holds the first byte cut off
     while (start > 0 && limit - start < 3 && (byte(start) & 0xC0) == 0x80) --start;
     UCHAR lead = byte(start);
-    int sequence = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+    int sequence = lead >= 0xC2 && lead <= 0xDF   ? 2
+                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                  : 1;
     return start < limit && start + sequence > limit ? start : limit;
 }
 

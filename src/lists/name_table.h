@@ -5,7 +5,7 @@
 
 #include "config/config_blocks.h"
 
-inline constexpr SHORT NO_SLOT = -1;       // a slot result meaning "none"
+inline constexpr SHORT NO_SLOT = -1;                 // a slot result meaning "none"
 inline constexpr SHORT NO_ENTRY = NAME_TABLE_SLOTS;  // FindNameEntry's "none"
 
 struct NameListCounts {

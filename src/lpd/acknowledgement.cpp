@@ -15,19 +15,19 @@ constexpr std::size_t kReasonLimit = 1024;
 constexpr std::chrono::seconds kReasonWait{5};
 }  // namespace
 
-Result AwaitAcknowledgement(Connection& connection, std::chrono::seconds timeout, std::string_view what,
-                            Error refusal, std::string_view refused) {
-  Deadline deadline(timeout);
-  unsigned char byte = 0;
-  Result answer = connection.ReceiveByte(deadline, what, byte);
-  if (!answer.ok() || byte == 0) return answer;
+Result AwaitAcknowledgement(Connection& connection, std::chrono::seconds timeout, std::string_view what, Error refusal,
+                            std::string_view refused) {
+    Deadline deadline(timeout);
+    unsigned char byte = 0;
+    Result answer = connection.ReceiveByte(deadline, what, byte);
+    if (!answer.ok() || byte == 0) return answer;
 
-  std::string text;
-  if (byte >= 0x20 && byte < 0x7f) text.push_back(static_cast<char>(byte));  // the text itself, no code
-  connection.ReceiveUntilClosed(Deadline(std::min(timeout, kReasonWait)), kReasonLimit, text);
-  std::string reason = OneLine(text);
-  if (reason.empty()) reason = "answer code " + std::to_string(byte) + ", no reason given";
-  return Result::Fail(refusal, std::string(refused) + ": " + reason);
+    std::string text;
+    if (byte >= 0x20 && byte < 0x7f) text.push_back(static_cast<char>(byte));  // the text itself, no code
+    connection.ReceiveUntilClosed(Deadline(std::min(timeout, kReasonWait)), kReasonLimit, text);
+    std::string reason = OneLine(text);
+    if (reason.empty()) reason = "answer code " + std::to_string(byte) + ", no reason given";
+    return Result::Fail(refusal, std::string(refused) + ": " + reason);
 }
 
 }  // namespace lpd

@@ -12,7 +12,7 @@ namespace lpd {
 
 // Ok when the server answers with a zero byte within `timeout`. Any other byte
 // is a refusal: the result is `refusal` with "<refused>: <server's text>".
-Result AwaitAcknowledgement(Connection& connection, std::chrono::seconds timeout, std::string_view what,
-                            Error refusal, std::string_view refused);
+Result AwaitAcknowledgement(Connection& connection, std::chrono::seconds timeout, std::string_view what, Error refusal,
+                            std::string_view refused);
 
 }  // namespace lpd

@@ -12,76 +12,76 @@ namespace lpd {
 namespace {
 
 void AddLine(std::string& text, char command, std::string_view operand) {
-  text.push_back(command);
-  text.append(operand);
-  text.push_back('\n');
+    text.push_back(command);
+    text.append(operand);
+    text.push_back('\n');
 }
 
 }  // namespace
 
 // The length of the UTF-8 sequence that `lead` begins; 1 for any other byte.
 std::size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xf0 && lead < 0xf8) return 4;
-  if (lead >= 0xe0) return lead < 0xf0 ? 3 : 1;
-  if (lead >= 0xc0) return 2;
-  return 1;
+    if (lead >= 0xf0 && lead < 0xf8) return 4;
+    if (lead >= 0xe0) return lead < 0xf0 ? 3 : 1;
+    if (lead >= 0xc0) return 2;
+    return 1;
 }
 
 std::string CleanField(std::string_view text, std::size_t limit) {
-  std::string clean;
-  bool cut = false;
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) continue;
-    if (clean.size() == limit) {
-      cut = true;
-      break;
+    std::string clean;
+    bool cut = false;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) continue;
+        if (clean.size() == limit) {
+            cut = true;
+            break;
+        }
+        clean.push_back(c);
     }
-    clean.push_back(c);
-  }
-  if (cut) {
-    // A character the cut went through goes whole.
-    std::size_t start = clean.size();
-    while (start > 0 && clean.size() - start < 4 && (static_cast<unsigned char>(clean[start - 1]) & 0xc0) == 0x80)
-      --start;
-    if (start > 0 && SequenceLength(static_cast<unsigned char>(clean[start - 1])) > clean.size() - start + 1)
-      clean.resize(start - 1);
-  }
-  return clean;
+    if (cut) {
+        // A character the cut went through goes whole.
+        std::size_t start = clean.size();
+        while (start > 0 && clean.size() - start < 4 && (static_cast<unsigned char>(clean[start - 1]) & 0xc0) == 0x80)
+            --start;
+        if (start > 0 && SequenceLength(static_cast<unsigned char>(clean[start - 1])) > clean.size() - start + 1)
+            clean.resize(start - 1);
+    }
+    return clean;
 }
 
 std::string ControlFileText(const ControlFile& control) {
-  std::string text;
-  AddLine(text, 'H', CleanField(control.host, kHostLimit));
-  AddLine(text, 'P', CleanField(control.user, kUserLimit));
-  AddLine(text, 'J', CleanField(control.job_name, kJobNameLimit));
-  // BSD's and LPRng's lpq take an N line for the name of the file whose print
-  // line comes before it.
-  AddLine(text, control.formatted ? 'f' : 'l', control.data_file_name);
-  AddLine(text, 'U', control.data_file_name);
-  AddLine(text, 'N', CleanField(control.source_name, kSourceNameLimit));
-  return text;
+    std::string text;
+    AddLine(text, 'H', CleanField(control.host, kHostLimit));
+    AddLine(text, 'P', CleanField(control.user, kUserLimit));
+    AddLine(text, 'J', CleanField(control.job_name, kJobNameLimit));
+    // BSD's and LPRng's lpq take an N line for the name of the file whose print
+    // line comes before it.
+    AddLine(text, control.formatted ? 'f' : 'l', control.data_file_name);
+    AddLine(text, 'U', control.data_file_name);
+    AddLine(text, 'N', CleanField(control.source_name, kSourceNameLimit));
+    return text;
 }
 
 std::string LocalHostName() {
-  char name[HOST_NAME_MAX + 1] = {};
-  std::string host;
-  if (gethostname(name, sizeof name - 1) == 0) {
-    for (const char* c = name; *c != '\0' && host.size() < kHostLimit; ++c) {
-      if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-' || *c == '.') host.push_back(*c);
+    char name[HOST_NAME_MAX + 1] = {};
+    std::string host;
+    if (gethostname(name, sizeof name - 1) == 0) {
+        for (const char* c = name; *c != '\0' && host.size() < kHostLimit; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-' || *c == '.') host.push_back(*c);
+        }
     }
-  }
-  return host.empty() ? "localhost" : host;
+    return host.empty() ? "localhost" : host;
 }
 
 std::string LocalUserName() {
-  std::string user;
-  if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_name != nullptr)
-    user = entry->pw_name;
-  else if (const char* name = std::getenv("USER"); name != nullptr)
-    user = name;
-  user = CleanField(user, kUserLimit);
-  return user.empty() ? std::to_string(geteuid()) : user;
+    std::string user;
+    if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_name != nullptr)
+        user = entry->pw_name;
+    else if (const char* name = std::getenv("USER"); name != nullptr)
+        user = name;
+    user = CleanField(user, kUserLimit);
+    return user.empty() ? std::to_string(geteuid()) : user;
 }
 
 }  // namespace lpd

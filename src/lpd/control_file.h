@@ -15,12 +15,12 @@ inline constexpr std::size_t kJobNameLimit = 99;
 inline constexpr std::size_t kSourceNameLimit = 131;
 
 struct ControlFile {
-  std::string host;
-  std::string user;
-  std::string job_name;
-  std::string source_name;
-  std::string data_file_name;  // dfA<number><host>
-  bool formatted = false;      // print as formatted text ('f') instead of as it is ('l')
+    std::string host;
+    std::string user;
+    std::string job_name;
+    std::string source_name;
+    std::string data_file_name;  // dfA<number><host>
+    bool formatted = false;      // print as formatted text ('f') instead of as it is ('l')
 };
 
 // The text of the control file, each field without control characters and

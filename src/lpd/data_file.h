@@ -21,51 +21,51 @@ inline constexpr std::size_t kChunkSize = 64 * 1024;
 // A block of the file as it is read: page-aligned, since the kernel copied
 // the file into a buffer 8 or 16 bytes off a cache line four times slower.
 struct alignas(4096) FileBlock {
-  static constexpr std::size_t kSize = 64 * 1024;
-  char bytes[kSize];
+    static constexpr std::size_t kSize = 64 * 1024;
+    char bytes[kSize];
 };
 
 // The name that messages and the control file give standard input.
 inline constexpr const char* kStandardInputName = "standard input";
 
 class DataFile {
- public:
-  // Opens the file (spooling it when it is not a regular one) and measures
-  // the bytes it will give.
-  static Result Open(const std::string& path, bool unix_format, DataFile& out);
-  // The same for standard input.
-  static Result OpenStandardInput(bool unix_format, DataFile& out);
+public:
+    // Opens the file (spooling it when it is not a regular one) and measures
+    // the bytes it will give.
+    static Result Open(const std::string& path, bool unix_format, DataFile& out);
+    // The same for standard input.
+    static Result OpenStandardInput(bool unix_format, DataFile& out);
 
-  // The number of bytes the file gives.
-  std::uint64_t size() const { return size_; }
-  bool unix_format() const { return unix_format_; }
-  // The file, to be read from offset 0, when its bytes go as they are.
-  int fd() const { return fd_.get(); }
+    // The number of bytes the file gives.
+    std::uint64_t size() const { return size_; }
+    bool unix_format() const { return unix_format_; }
+    // The file, to be read from offset 0, when its bytes go as they are.
+    int fd() const { return fd_.get(); }
 
-  // Reads the file from its start and hands its bytes, converted when asked,
-  // to `send` in chunks of at most kChunkSize. Fails when the file no longer
-  // gives exactly size() bytes; `send` then never gets more than size() bytes.
-  Result Stream(const std::function<Result(std::string_view)>& send);
+    // Reads the file from its start and hands its bytes, converted when asked,
+    // to `send` in chunks of at most kChunkSize. Fails when the file no longer
+    // gives exactly size() bytes; `send` then never gets more than size() bytes.
+    Result Stream(const std::function<Result(std::string_view)>& send);
 
-  // The failure for a file that no longer gives size() bytes.
-  Result Changed() const;
-  // True while the file as it is still has the size it had when opened.
-  bool SizeUnchanged() const;
+    // The failure for a file that no longer gives size() bytes.
+    Result Changed() const;
+    // True while the file as it is still has the size it had when opened.
+    bool SizeUnchanged() const;
 
- private:
-  static Result OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_format, DataFile& out);
-  // Copies what `source` gives to an unlinked temporary file, which becomes the file.
-  Result Spool(int source);
-  // Stream's part for UNIX format: `hand_on` takes the converted bytes.
-  Result StreamUnixFormat(const std::function<Result(std::string_view)>& hand_on);
-  // Calls `take` with each block of the raw file from its start.
-  Result ForEachBlock(const std::function<Result(std::string_view)>& take);
+private:
+    static Result OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_format, DataFile& out);
+    // Copies what `source` gives to an unlinked temporary file, which becomes the file.
+    Result Spool(int source);
+    // Stream's part for UNIX format: `hand_on` takes the converted bytes.
+    Result StreamUnixFormat(const std::function<Result(std::string_view)>& hand_on);
+    // Calls `take` with each block of the raw file from its start.
+    Result ForEachBlock(const std::function<Result(std::string_view)>& take);
 
-  std::string name_;
-  bool unix_format_ = false;
-  UniqueFd fd_;
-  std::uint64_t size_ = 0;
-  std::unique_ptr<FileBlock> block_;
+    std::string name_;
+    bool unix_format_ = false;
+    UniqueFd fd_;
+    std::uint64_t size_ = 0;
+    std::unique_ptr<FileBlock> block_;
 };
 
 // True when standard input is a file or a pipe, not a terminal or a device:

@@ -10,24 +10,24 @@ namespace lpd {
 using Clock = std::chrono::steady_clock;
 
 class Deadline {
- public:
-  explicit Deadline(std::chrono::seconds from_now) : at_(Clock::now() + from_now), length_(from_now) {}
+public:
+    explicit Deadline(std::chrono::seconds from_now) : at_(Clock::now() + from_now), length_(from_now) {}
 
-  bool Passed() const { return Clock::now() >= at_; }
-  // Milliseconds left, rounded up so that poll() does not wake a moment early.
-  int RemainingMs() const;
-  // How long the step was given, for messages.
-  std::chrono::seconds length() const { return length_; }
+    bool Passed() const { return Clock::now() >= at_; }
+    // Milliseconds left, rounded up so that poll() does not wake a moment early.
+    int RemainingMs() const;
+    // How long the step was given, for messages.
+    std::chrono::seconds length() const { return length_; }
 
- private:
-  Clock::time_point at_;
-  std::chrono::seconds length_;
+private:
+    Clock::time_point at_;
+    std::chrono::seconds length_;
 };
 
 struct Timeouts {
-  std::chrono::seconds connect{15};
-  std::chrono::seconds acknowledgement{60};
-  std::chrono::seconds progress{60};  // while sending, the longest wait for the server to take bytes
+    std::chrono::seconds connect{15};
+    std::chrono::seconds acknowledgement{60};
+    std::chrono::seconds progress{60};  // while sending, the longest wait for the server to take bytes
 };
 
 // The default limits, or all of them set to N seconds by LPR_TIMEOUT=N; a

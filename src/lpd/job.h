@@ -12,22 +12,21 @@
 namespace lpd {
 
 struct PrintJob {
-  std::string queue;
-  std::string file_path;         // ignored when standard_input is set
-  bool unix_format = false;      // convert to UNIX format and ask for formatted printing
-  bool standard_input = false;   // print what comes in on standard input
+    std::string queue;
+    std::string file_path;        // ignored when standard_input is set
+    bool unix_format = false;     // convert to UNIX format and ask for formatted printing
+    bool standard_input = false;  // print what comes in on standard input
 };
 
 struct JobReceipt {
-  int number = -1;          // the job number, once one was taken
-  std::uint64_t bytes = 0;  // the size of the data file as sent
+    int number = -1;          // the job number, once one was taken
+    std::uint64_t bytes = 0;  // the size of the data file as sent
 };
 
 // Sends the job: the receive-job request, the control file and the data file,
 // each acknowledged by the server. Ok only when the server acknowledged all of
 // it. `receipt` tells as much as was known when the exchange ended.
-Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Timeouts& timeouts,
-                    JobReceipt& receipt);
+Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Timeouts& timeouts, JobReceipt& receipt);
 
 // A queue name can go into a request when it is not empty and holds no blanks
 // or control characters (a line feed would end the request early).

@@ -14,27 +14,27 @@ constexpr std::size_t kAnswerLimit = 1024 * 1024;
 
 Result QueryQueueState(char command, const ServerAddress& server, const std::string& queue, const Timeouts& timeouts,
                        std::vector<std::string>& lines) {
-  if (!IsSendableQueueName(queue)) return Result::Fail(Error::InvalidQueue, "invalid queue name '" + queue + "'");
-  Connection connection;
-  Result step = Connection::Open(server, timeouts.connect, connection);
-  if (step.ok()) step = connection.Send(command + queue + "\n", timeouts.progress, "the queue state request");
-  std::string answer;
-  if (step.ok()) step = connection.ReceiveUntilClosed(Deadline(timeouts.acknowledgement), kAnswerLimit, answer);
-  if (!step.ok()) return step;
-  lines = TextLines(answer);
-  return Result::Ok();
+    if (!IsSendableQueueName(queue)) return Result::Fail(Error::InvalidQueue, "invalid queue name '" + queue + "'");
+    Connection connection;
+    Result step = Connection::Open(server, timeouts.connect, connection);
+    if (step.ok()) step = connection.Send(command + queue + "\n", timeouts.progress, "the queue state request");
+    std::string answer;
+    if (step.ok()) step = connection.ReceiveUntilClosed(Deadline(timeouts.acknowledgement), kAnswerLimit, answer);
+    if (!step.ok()) return step;
+    lines = TextLines(answer);
+    return Result::Ok();
 }
 
 }  // namespace
 
 Result QueryShortQueueState(const ServerAddress& server, const std::string& queue, const Timeouts& timeouts,
                             std::vector<std::string>& lines) {
-  return QueryQueueState(kShortQueueState, server, queue, timeouts, lines);
+    return QueryQueueState(kShortQueueState, server, queue, timeouts, lines);
 }
 
 Result QueryLongQueueState(const ServerAddress& server, const std::string& queue, const Timeouts& timeouts,
                            std::vector<std::string>& lines) {
-  return QueryQueueState(kLongQueueState, server, queue, timeouts, lines);
+    return QueryQueueState(kLongQueueState, server, queue, timeouts, lines);
 }
 
 }  // namespace lpd

@@ -9,18 +9,17 @@ namespace lpd {
 inline constexpr const char* kDefaultPort = "515";
 
 struct ServerAddress {
-  std::string host;
-  std::string port;
+    std::string host;
+    std::string port;
 
-  // "host:port" or "[v6 address]:port", for messages.
-  std::string ToText() const;
+    // "host:port" or "[v6 address]:port", for messages.
+    std::string ToText() const;
 };
 
 // Reads "HOST", "HOST:PORT", "[ADDRESS]", "[ADDRESS]:PORT" or a bare IPv6
 // address; without a port in the text the port is default_port. Returns false
 // with a reason when the text names no host or a port that is not 1 to 65535.
-bool ParseServerAddress(std::string_view text, std::string_view default_port, ServerAddress& out,
-                        std::string& reason);
+bool ParseServerAddress(std::string_view text, std::string_view default_port, ServerAddress& out, std::string& reason);
 
 // True for a decimal port number from 1 to 65535.
 bool IsPortNumber(std::string_view text);

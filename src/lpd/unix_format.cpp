@@ -22,89 +22,89 @@ constexpr char kCtrlZ = '\x1a';
 // fixed size per stretch between them (a fixed size needs no call and no
 // branch on the length).
 std::size_t DropPairedCarriageReturns(const char* in, std::size_t size, char* out) {
-  std::size_t i = 0, j = 0;
+    std::size_t i = 0, j = 0;
 #if defined(__SSE2__)
-  constexpr std::size_t kBlock = 64;
-  const __m128i carriage_return = _mm_set1_epi8(kCarriageReturn);
-  const __m128i line_feed = _mm_set1_epi8(kLineFeed);
-  // The byte after the block and every stretch's copy stay within `in` while
-  // two blocks remain.
-  for (; i + 2 * kBlock <= size; i += kBlock) {
-    std::uint64_t pairs = 0;
-    for (std::size_t k = 0; k < kBlock; k += 16) {
-      __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + k));
-      __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + k + 1));
-      auto found = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, carriage_return), _mm_cmpeq_epi8(next, line_feed))));
-      pairs |= static_cast<std::uint64_t>(found) << k;
+    constexpr std::size_t kBlock = 64;
+    const __m128i carriage_return = _mm_set1_epi8(kCarriageReturn);
+    const __m128i line_feed = _mm_set1_epi8(kLineFeed);
+    // The byte after the block and every stretch's copy stay within `in` while
+    // two blocks remain.
+    for (; i + 2 * kBlock <= size; i += kBlock) {
+        std::uint64_t pairs = 0;
+        for (std::size_t k = 0; k < kBlock; k += 16) {
+            __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + k));
+            __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + k + 1));
+            auto found = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(here, carriage_return), _mm_cmpeq_epi8(next, line_feed))));
+            pairs |= static_cast<std::uint64_t>(found) << k;
+        }
+        std::size_t start = 0;  // the first byte of the block not yet copied
+        for (; pairs != 0; pairs &= pairs - 1) {
+            auto at = static_cast<std::size_t>(std::countr_zero(pairs));
+            std::memcpy(out + j, in + i + start, kBlock);
+            j += at - start;
+            start = at + 1;
+        }
+        std::memcpy(out + j, in + i + start, kBlock);
+        j += kBlock - start;
     }
-    std::size_t start = 0;  // the first byte of the block not yet copied
-    for (; pairs != 0; pairs &= pairs - 1) {
-      auto at = static_cast<std::size_t>(std::countr_zero(pairs));
-      std::memcpy(out + j, in + i + start, kBlock);
-      j += at - start;
-      start = at + 1;
-    }
-    std::memcpy(out + j, in + i + start, kBlock);
-    j += kBlock - start;
-  }
 #endif
-  for (; i < size; ++i) {
-    if (in[i] == kCarriageReturn && i + 1 < size && in[i + 1] == kLineFeed) continue;
-    out[j++] = in[i];
-  }
-  return j;
+    for (; i < size; ++i) {
+        if (in[i] == kCarriageReturn && i + 1 < size && in[i + 1] == kLineFeed) continue;
+        out[j++] = in[i];
+    }
+    return j;
 }
 
 }  // namespace
 
 std::size_t UnixFormatConverter::Feed(std::string_view in, char* out) {
-  if (in.empty()) return 0;
-  std::size_t written = 0;
-  if (held_ctrl_z_) out[written++] = kCtrlZ;  // more bytes follow, so it did not close the file
-  held_ctrl_z_ = false;
-  if (held_carriage_return_) {
-    held_carriage_return_ = false;
-    out[written++] = in.front() == kLineFeed ? kLineFeed : kCarriageReturn;
-    if (in.front() == kLineFeed) in.remove_prefix(1);
-  }
-  const bool ends_in_ctrl_z = !in.empty() && in.back() == kCtrlZ;
-  // A carriage return at the end waits for the byte after it.
-  if (!in.empty() && in.back() == kCarriageReturn) {
-    held_carriage_return_ = true;
-    in.remove_suffix(1);
-  }
-  written += DropPairedCarriageReturns(in.data(), in.size(), out + written);
-  // A Ctrl-Z at the end may be the one that closes the file.
-  if (ends_in_ctrl_z) {
-    --written;
-    held_ctrl_z_ = true;
-  }
-  return written;
+    if (in.empty()) return 0;
+    std::size_t written = 0;
+    if (held_ctrl_z_) out[written++] = kCtrlZ;  // more bytes follow, so it did not close the file
+    held_ctrl_z_ = false;
+    if (held_carriage_return_) {
+        held_carriage_return_ = false;
+        out[written++] = in.front() == kLineFeed ? kLineFeed : kCarriageReturn;
+        if (in.front() == kLineFeed) in.remove_prefix(1);
+    }
+    const bool ends_in_ctrl_z = !in.empty() && in.back() == kCtrlZ;
+    // A carriage return at the end waits for the byte after it.
+    if (!in.empty() && in.back() == kCarriageReturn) {
+        held_carriage_return_ = true;
+        in.remove_suffix(1);
+    }
+    written += DropPairedCarriageReturns(in.data(), in.size(), out + written);
+    // A Ctrl-Z at the end may be the one that closes the file.
+    if (ends_in_ctrl_z) {
+        --written;
+        held_ctrl_z_ = true;
+    }
+    return written;
 }
 
 std::size_t UnixFormatConverter::Finish(char* out) {
-  std::size_t written = 0;
-  if (held_carriage_return_) out[written++] = kCarriageReturn;
-  held_carriage_return_ = false;
-  held_ctrl_z_ = false;
-  return written;
+    std::size_t written = 0;
+    if (held_carriage_return_) out[written++] = kCarriageReturn;
+    held_carriage_return_ = false;
+    held_ctrl_z_ = false;
+    return written;
 }
 
 std::uint64_t CountLineEndPairs(std::string_view bytes) {
-  // Groups of 64 bytes with no early exit, which the compiler turns into
-  // vector compares: far faster than a search per line.
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
-  std::uint64_t pairs = 0;
-  std::size_t i = 0;
-  for (; i + 64 < n; i += 64) {
-    unsigned char group = 0;
-    for (std::size_t k = 0; k < 64; ++k) group += (p[i + k] == '\r') & (p[i + k + 1] == '\n');
-    pairs += group;
-  }
-  for (; i + 1 < n; ++i) pairs += (p[i] == '\r') & (p[i + 1] == '\n');
-  return pairs;
+    // Groups of 64 bytes with no early exit, which the compiler turns into
+    // vector compares: far faster than a search per line.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::uint64_t pairs = 0;
+    std::size_t i = 0;
+    for (; i + 64 < n; i += 64) {
+        unsigned char group = 0;
+        for (std::size_t k = 0; k < 64; ++k) group += (p[i + k] == '\r') & (p[i + k + 1] == '\n');
+        pairs += group;
+    }
+    for (; i + 1 < n; ++i) pairs += (p[i] == '\r') & (p[i + 1] == '\n');
+    return pairs;
 }
 
 }  // namespace lpd

@@ -14,18 +14,18 @@ namespace lpd {
 inline constexpr std::size_t kConversionSlack = 66;
 
 class UnixFormatConverter {
- public:
-  // Writes the converted form of `in` to `out`, which has room for in.size() +
-  // kConversionSlack bytes, and returns how many bytes it wrote. A carriage
-  // return or Ctrl-Z at the end of `in` is held back until the next bytes (or
-  // Finish) decide it.
-  std::size_t Feed(std::string_view in, char* out);
-  // Writes what is still held back (at most one byte), at the end of the file.
-  std::size_t Finish(char* out);
+public:
+    // Writes the converted form of `in` to `out`, which has room for in.size() +
+    // kConversionSlack bytes, and returns how many bytes it wrote. A carriage
+    // return or Ctrl-Z at the end of `in` is held back until the next bytes (or
+    // Finish) decide it.
+    std::size_t Feed(std::string_view in, char* out);
+    // Writes what is still held back (at most one byte), at the end of the file.
+    std::size_t Finish(char* out);
 
- private:
-  bool held_carriage_return_ = false;
-  bool held_ctrl_z_ = false;
+private:
+    bool held_carriage_return_ = false;
+    bool held_ctrl_z_ = false;
 };
 
 // The number of carriage return + line feed pairs within `bytes`.

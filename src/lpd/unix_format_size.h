@@ -10,9 +10,9 @@
 namespace lpd {
 
 struct UnixFormatSize {
-  std::uint64_t bytes = 0;  // the size in UNIX format
-  int error = 0;            // the errno of a read that failed, else 0
-  bool shrank = false;      // the file ended before `measured`: it changed meanwhile
+    std::uint64_t bytes = 0;  // the size in UNIX format
+    int error = 0;            // the errno of a read that failed, else 0
+    bool shrank = false;      // the file ended before `measured`: it changed meanwhile
 };
 
 // Reads `fd` from its start to its end (past `measured`, the size it had,

@@ -10,55 +10,55 @@
 namespace {
 
 std::string Destination(const LprOptions& options) {
-  return "queue " + options.queue + " on " + options.server.ToText();
+    return "queue " + options.queue + " on " + options.server.ToText();
 }
 
 // Every message goes out escaped: it can carry a file name, a host name or a
 // server's words, none of which may act on the terminal.
 void Say(std::FILE* stream, const std::string& message) {
-  std::fprintf(stream, "lpr: %s\n", lpd::ShowableText(message).c_str());
+    std::fprintf(stream, "lpr: %s\n", lpd::ShowableText(message).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  LprOptions options;
-  std::string error;
-  if (!ParseLprOptions(argc, argv, options, error)) {
-    if (!options.quiet) {
-      Say(stderr, error);
-      std::fputs(kLprUsage, stderr);
+    LprOptions options;
+    std::string error;
+    if (!ParseLprOptions(argc, argv, options, error)) {
+        if (!options.quiet) {
+            Say(stderr, error);
+            std::fputs(kLprUsage, stderr);
+        }
+        return 2;
     }
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(kLprUsage, stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::fputs("lpr (Vantrel) " VANTREL_VERSION "\n", stdout);
-    return 0;
-  }
-  lpd::Timeouts timeouts;
-  if (!lpd::ReadTimeoutsFromEnvironment(timeouts, error)) {
-    if (!options.quiet) Say(stderr, error);
-    return 2;
-  }
+    if (options.help) {
+        std::fputs(kLprUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs("lpr (Vantrel) " VANTREL_VERSION "\n", stdout);
+        return 0;
+    }
+    lpd::Timeouts timeouts;
+    if (!lpd::ReadTimeoutsFromEnvironment(timeouts, error)) {
+        if (!options.quiet) Say(stderr, error);
+        return 2;
+    }
 
-  const std::string what = options.standard_input ? lpd::kStandardInputName : options.file;
-  const std::string failed = "sending " + what + " to " + Destination(options) + " failed: ";
-  lpd::JobReceipt receipt;
-  lpd::Result result = lpd::SendPrintJob(
-      options.server, {options.queue, options.file, options.unix_format, options.standard_input}, timeouts, receipt);
-  if (options.quiet) return result.ok() ? 0 : 1;
-  if (result.ok()) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%03d", receipt.number);
-    Say(stdout, "sent " + what + " (" + std::to_string(receipt.bytes) + " bytes" +
-                    (options.unix_format ? ", UNIX format" : "") + ") to " + Destination(options) + " as job " +
-                    number + "; the server accepted it");
-    return 0;
-  }
-  Say(stderr, failed + result.message);
-  return 1;
+    const std::string what = options.standard_input ? lpd::kStandardInputName : options.file;
+    const std::string failed = "sending " + what + " to " + Destination(options) + " failed: ";
+    lpd::JobReceipt receipt;
+    lpd::Result result = lpd::SendPrintJob(
+        options.server, {options.queue, options.file, options.unix_format, options.standard_input}, timeouts, receipt);
+    if (options.quiet) return result.ok() ? 0 : 1;
+    if (result.ok()) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", receipt.number);
+        Say(stdout, "sent " + what + " (" + std::to_string(receipt.bytes) + " bytes" +
+                        (options.unix_format ? ", UNIX format" : "") + ") to " + Destination(options) + " as job " +
+                        number + "; the server accepted it");
+        return 0;
+    }
+    Say(stderr, failed + result.message);
+    return 1;
 }

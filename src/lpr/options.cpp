@@ -25,85 +25,85 @@ const char kLprUsage[] =
 namespace {
 
 std::string FromEnvironment(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : fallback;
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : fallback;
 }
 
 }  // namespace
 
 bool ParseLprOptions(int argc, char** argv, LprOptions& options, std::string& error) {
-  auto fail = [&error](std::string problem) {
-    if (error.empty()) error = std::move(problem);
-  };
-  bool have_queue = false;
-  bool have_server = false;
-  bool have_file = false;
-  std::string server_text;
-  bool options_ended = false;
+    auto fail = [&error](std::string problem) {
+        if (error.empty()) error = std::move(problem);
+    };
+    bool have_queue = false;
+    bool have_server = false;
+    bool have_file = false;
+    std::string server_text;
+    bool options_ended = false;
 
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      if (have_file) fail("only one file can be sent");
-      options.file = std::string(arg);
-      have_file = true;
-      continue;
-    }
-    if (arg == "--") {
-      options_ended = true;
-      continue;
-    }
-    if (arg == "--help") {
-      options.help = true;
-      continue;
-    }
-    if (arg == "--version") {
-      options.version = true;
-      continue;
-    }
-    if (arg.starts_with("--")) {
-      fail("unknown option " + std::string(arg));
-      continue;
-    }
-    for (std::size_t j = 1; j < arg.size(); ++j) {
-      char letter = arg[j];
-      if (letter == 'n') {
-        options.quiet = true;
-      } else if (letter == 'f') {
-        options.unix_format = true;
-      } else if (letter == 'p' || letter == 's') {
-        std::string value;
-        if (j + 1 < arg.size())
-          value = std::string(arg.substr(j + 1));
-        else if (i + 1 < argc)
-          value = argv[++i];
-        else
-          fail(std::string("option -") + letter + " needs a value");
-        if (letter == 'p') {
-          options.queue = value;
-          have_queue = true;
-        } else {
-          server_text = value;
-          have_server = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (options_ended || arg.size() < 2 || arg[0] != '-') {
+            if (have_file) fail("only one file can be sent");
+            options.file = std::string(arg);
+            have_file = true;
+            continue;
         }
-        break;
-      } else {
-        fail(std::string("unknown option -") + letter);
-        break;
-      }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        if (arg == "--help") {
+            options.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            options.version = true;
+            continue;
+        }
+        if (arg.starts_with("--")) {
+            fail("unknown option " + std::string(arg));
+            continue;
+        }
+        for (std::size_t j = 1; j < arg.size(); ++j) {
+            char letter = arg[j];
+            if (letter == 'n') {
+                options.quiet = true;
+            } else if (letter == 'f') {
+                options.unix_format = true;
+            } else if (letter == 'p' || letter == 's') {
+                std::string value;
+                if (j + 1 < arg.size())
+                    value = std::string(arg.substr(j + 1));
+                else if (i + 1 < argc)
+                    value = argv[++i];
+                else
+                    fail(std::string("option -") + letter + " needs a value");
+                if (letter == 'p') {
+                    options.queue = value;
+                    have_queue = true;
+                } else {
+                    server_text = value;
+                    have_server = true;
+                }
+                break;
+            } else {
+                fail(std::string("unknown option -") + letter);
+                break;
+            }
+        }
     }
-  }
-  if (options.help || options.version) return error.empty();
+    if (options.help || options.version) return error.empty();
 
-  options.standard_input = have_file ? options.file == "-" : lpd::StandardInputIsRedirected();
-  if (!have_file && !options.standard_input) fail("no file given");
-  if (!have_queue) options.queue = FromEnvironment("PRINTER", "lp");
-  if (!lpd::IsSendableQueueName(options.queue)) fail("invalid queue name '" + options.queue + "'");
+    options.standard_input = have_file ? options.file == "-" : lpd::StandardInputIsRedirected();
+    if (!have_file && !options.standard_input) fail("no file given");
+    if (!have_queue) options.queue = FromEnvironment("PRINTER", "lp");
+    if (!lpd::IsSendableQueueName(options.queue)) fail("invalid queue name '" + options.queue + "'");
 
-  if (!have_server) server_text = FromEnvironment("LPD_SERVER", "localhost");
-  std::string port = FromEnvironment("LPD_PORT", lpd::kDefaultPort);
-  if (!lpd::IsPortNumber(port)) fail("invalid LPD_PORT '" + port + "'");
-  std::string reason;
-  if (!lpd::ParseServerAddress(server_text, port, options.server, reason)) fail(reason);
-  return error.empty();
+    if (!have_server) server_text = FromEnvironment("LPD_SERVER", "localhost");
+    std::string port = FromEnvironment("LPD_PORT", lpd::kDefaultPort);
+    if (!lpd::IsPortNumber(port)) fail("invalid LPD_PORT '" + port + "'");
+    std::string reason;
+    if (!lpd::ParseServerAddress(server_text, port, options.server, reason)) fail(reason);
+    return error.empty();
 }

@@ -6,14 +6,14 @@
 #include "lpd/server_address.h"
 
 struct LprOptions {
-  bool quiet = false;        // -n
-  bool unix_format = false;  // -f
-  bool help = false;         // --help
-  bool version = false;      // --version
-  bool standard_input = false;  // "-", or no file with standard input redirected
-  std::string queue;
-  lpd::ServerAddress server;
-  std::string file;
+    bool quiet = false;           // -n
+    bool unix_format = false;     // -f
+    bool help = false;            // --help
+    bool version = false;         // --version
+    bool standard_input = false;  // "-", or no file with standard input redirected
+    std::string queue;
+    lpd::ServerAddress server;
+    std::string file;
 };
 
 extern const char kLprUsage[];

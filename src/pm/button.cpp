@@ -56,9 +56,7 @@ void SetDefaultStyle(HWND hwnd, bool isDefault) {
     InvalidateLocked(w, false);
 }
 
-bool IsPushButtonLocked(const Window* w) {
-    return w && w->className == WC_BUTTON && !IsCheckBox(w->style);
-}
+bool IsPushButtonLocked(const Window* w) { return w && w->className == WC_BUTTON && !IsCheckBox(w->style); }
 
 // Enter presses the push button that has the focus, else the default one;
 // the default emphasis is shown on that button.
@@ -237,16 +235,20 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ButtonState* st = ControlStateOf<ButtonState>(hwnd);
     if (!st) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-        case WM_BUTTON1DOWN: return OnButtonDown(hwnd, false);
-        case WM_BUTTON1DBLCLK: return OnButtonDown(hwnd, true);
+        case WM_BUTTON1DOWN:
+            return OnButtonDown(hwnd, false);
+        case WM_BUTTON1DBLCLK:
+            return OnButtonDown(hwnd, true);
         case WM_MOUSEMOVE:
             if (st->tracking && st->pressed != Inside(hwnd, mp1)) {
                 st->pressed = !st->pressed;
                 Repaint(hwnd);
             }
             return MRFROMLONG(TRUE);
-        case WM_BUTTON1UP: return OnButtonUp(hwnd, *st, mp1);
-        case WM_CHAR: return OnChar(hwnd, *st, mp1, mp2);
+        case WM_BUTTON1UP:
+            return OnButtonUp(hwnd, *st, mp1);
+        case WM_CHAR:
+            return OnChar(hwnd, *st, mp1, mp2);
         case WM_SETFOCUS:
             st->focused = SHORT1FROMMP(mp2);
             if (!st->focused && st->spaceHeld) {
@@ -259,14 +261,16 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case BM_CLICK:
             if (WinIsWindowEnabled(hwnd)) Click(hwnd, *st, false, false);
             return nullptr;
-        case BM_QUERYCHECK: return MRFROMSHORT(st->check);
+        case BM_QUERYCHECK:
+            return MRFROMSHORT(st->check);
         case BM_SETCHECK: {
             USHORT previous = st->check;
             st->check = SHORT1FROMMP(mp1) ? 1 : 0;
             if (st->check != previous) Repaint(hwnd);
             return MRFROMSHORT(previous);
         }
-        case BM_QUERYHILITE: return MRFROMLONG(st->pressed);
+        case BM_QUERYHILITE:
+            return MRFROMLONG(st->pressed);
         case BM_SETHILITE: {
             bool previous = st->pressed;
             st->pressed = SHORT1FROMMP(mp1);
@@ -279,7 +283,8 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_PAINT:
             Paint(hwnd, *st);
             return nullptr;
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -56,7 +56,7 @@ struct ThreadContext {
     ~ThreadContext();
     std::thread::id thread = std::this_thread::get_id();
     TID tid = 0;
-    std::condition_variable wake;   // waits under LayerMutex()
+    std::condition_variable wake;  // waits under LayerMutex()
     std::shared_ptr<MessageQueue> queue;
     HAB hab = 0;
     bool isDriverThread = false;
@@ -78,13 +78,13 @@ struct SentMessage {
 // (origin at the lower left).
 struct InputEvent {
     enum class Kind { Char, ButtonDown, ButtonUp, DoubleClick, MouseMove, Wheel, DropFile } kind = Kind::Char;
-    USHORT flags = 0;     // KC_* for Char
-    USHORT character = 0;  // for Char: the byte, when KC_CHAR
+    USHORT flags = 0;       // KC_* for Char
+    USHORT character = 0;   // for Char: the byte, when KC_CHAR
     USHORT virtualKey = 0;  // for Char: VK_*, when KC_VIRTUALKEY
     LONG x = 0, y = 0;      // mouse events
     SHORT wheel = 0;
-    HWND target = 0;        // for mouse events: the top-level window under the point; for a drop: the window
-    std::string path;       // for a drop: the file
+    HWND target = 0;   // for mouse events: the top-level window under the point; for a drop: the window
+    std::string path;  // for a drop: the file
     std::uint64_t serial = 0;
 };
 
@@ -125,7 +125,7 @@ struct Window {
     bool messageBox = false;  // a message box frame, for the robot
     std::unique_ptr<ControlState> state;
     std::shared_ptr<Framebuffer> surface;  // top-level windows only
-    HWND lastFocus = 0;                      // top-level windows: focus to restore on activation
+    HWND lastFocus = 0;                    // top-level windows: focus to restore on activation
 };
 
 // A message box keeps its text in the static control with this id, and its

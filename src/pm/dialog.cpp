@@ -166,9 +166,9 @@ HWND OpenDialog(HWND parent, HWND owner, PFNWP proc, const DialogLayout& layout,
         FindWindowLocked(dialog)->proc = proc ? proc : WinDefDlgProc;
     }
     for (const DialogItem& item : layout.items) {
-        HWND control = WinCreateWindow(dialog, item.windowClass.c_str(), item.text.c_str(), item.style,
-                                       m.border + item.x, m.border + item.y, item.cx, item.cy, dialog, HWND_TOP,
-                                       item.id, nullptr, nullptr);
+        HWND control =
+            WinCreateWindow(dialog, item.windowClass.c_str(), item.text.c_str(), item.style, m.border + item.x,
+                            m.border + item.y, item.cx, item.cy, dialog, HWND_TOP, item.id, nullptr, nullptr);
         if (!control) {
             WinDestroyWindow(dialog);
             return 0;

@@ -25,11 +25,11 @@ DialogFrameMetrics DialogFrameMetricsFor(ULONG frameFlags);
 // One modal run of a dialog; it outlives the window so that the loop can
 // read the result after the dialog is gone. Fields under LayerMutex().
 struct ModalRun {
-    bool ended = false;   // dismissed or destroyed
-    ULONG result = 0;     // the dismiss value
-    bool looping = false; // a modal loop waits for the end
+    bool ended = false;                 // dismissed or destroyed
+    ULONG result = 0;                   // the dismiss value
+    bool looping = false;               // a modal loop waits for the end
     std::weak_ptr<MessageQueue> queue;  // the loop's queue, to wake it
-    HWND heldOwner = 0;   // top-level window kept disabled while modal
+    HWND heldOwner = 0;                 // top-level window kept disabled while modal
 };
 
 // A dialog frame's state (also a message box's). Fields under LayerMutex().
@@ -60,7 +60,7 @@ struct DialogLayout {
     std::string title;
     ULONG frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
     USHORT id = 0;
-    LONG x = 0, y = 0;          // the frame's position, relative to the parent
+    LONG x = 0, y = 0;  // the frame's position, relative to the parent
     LONG clientCx = 0, clientCy = 0;
     std::vector<DialogItem> items;
 };

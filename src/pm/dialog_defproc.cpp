@@ -103,8 +103,8 @@ void TranslateDialogAccelerator(HWND dialog, QMSG* qmsg) {
     if (virtualKey == VK_F1 && !(flags & (KC_ALT | KC_CTRL | KC_SHIFT))) {
         *qmsg = QMSG{dialog, WM_HELP, MPFROMSHORT(0), MPFROM2SHORT(CMDSRC_OTHER, FALSE), qmsg->time, qmsg->ptl};
     } else if (virtualKey == VK_F4 && (flags & KC_ALT)) {
-        *qmsg = QMSG{dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE), qmsg->time,
-                     qmsg->ptl};
+        *qmsg = QMSG{dialog,     WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE),
+                     qmsg->time, qmsg->ptl};
     }
 }
 

@@ -118,8 +118,8 @@ MRESULT DialogFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             bool systemMenu = (state->frameFlags & FCF_SYSMENU) && (state->frameFlags & FCF_TITLEBAR);
             SetControlState(hwnd, std::move(state));
             if (systemMenu) {
-                if (!WinCreateWindow(hwnd, kSystemMenuBoxClass, "", WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP,
-                                     FID_SYSMENU, nullptr, nullptr)) {
+                if (!WinCreateWindow(hwnd, kSystemMenuBoxClass, "", WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP, FID_SYSMENU,
+                                     nullptr, nullptr)) {
                     return MRFROMLONG(TRUE);  // the frame cannot be made without it
                 }
                 PlaceSystemMenuBox(hwnd);

@@ -30,7 +30,7 @@ struct EntryFieldState : ControlState {
     std::size_t anchor = 0;
     // The first bytes of a typed character whose other bytes are still to come.
     std::string pending;
-    LONG scroll = 0;  // pixels of text hidden at the left, to keep the cursor in view
+    LONG scroll = 0;       // pixels of text hidden at the left, to keep the cursor in view
     bool changed = false;  // since the last EM_QUERYCHANGED
     bool focused = false;
     bool dragging = false;  // the mouse button went down here and is held
@@ -44,7 +44,6 @@ struct EntryFieldState : ControlState {
 // The text is 8-bit bytes shown as UTF-8: a well-formed sequence is one
 // character, any other byte is a character of its own. The cursor moves,
 // and cuts fall, between whole characters.
-
 
 // The last character boundary at or before pos.
 std::size_t BoundaryAtOrBefore(std::string_view text, std::size_t pos) {
@@ -178,26 +177,43 @@ KeyAction ClassifyKey(USHORT flags, unsigned char character, USHORT virtualKey) 
     bool ctrl = flags & KC_CTRL;
     if ((flags & KC_VIRTUALKEY) && virtualKey != VK_SPACE) {
         switch (virtualKey) {
-            case VK_LEFT: return KeyAction::Left;
-            case VK_RIGHT: return KeyAction::Right;
-            case VK_HOME: return KeyAction::Home;
-            case VK_END: return KeyAction::End;
-            case VK_BACKSPACE: return KeyAction::Backspace;
-            case VK_DELETE: return shift ? KeyAction::Cut : KeyAction::Delete;
+            case VK_LEFT:
+                return KeyAction::Left;
+            case VK_RIGHT:
+                return KeyAction::Right;
+            case VK_HOME:
+                return KeyAction::Home;
+            case VK_END:
+                return KeyAction::End;
+            case VK_BACKSPACE:
+                return KeyAction::Backspace;
+            case VK_DELETE:
+                return shift ? KeyAction::Cut : KeyAction::Delete;
             case VK_INSERT:
                 if (ctrl) return KeyAction::Copy;
                 return shift ? KeyAction::Paste : KeyAction::PassOn;
-            default: return KeyAction::PassOn;  // Tab, Enter, Esc, F-keys, up and down
+            default:
+                return KeyAction::PassOn;  // Tab, Enter, Esc, F-keys, up and down
         }
     }
     if (!(flags & KC_CHAR)) return KeyAction::PassOn;
     if (ctrl) {
         // Ctrl+X, C, V, whether the driver gives the letter or its control code.
         switch (character) {
-            case 'x': case 'X': case 0x18: return KeyAction::Cut;
-            case 'c': case 'C': case 0x03: return KeyAction::Copy;
-            case 'v': case 'V': case 0x16: return KeyAction::Paste;
-            default: return KeyAction::PassOn;
+            case 'x':
+            case 'X':
+            case 0x18:
+                return KeyAction::Cut;
+            case 'c':
+            case 'C':
+            case 0x03:
+                return KeyAction::Copy;
+            case 'v':
+            case 'V':
+            case 0x16:
+                return KeyAction::Paste;
+            default:
+                return KeyAction::PassOn;
         }
     }
     if (character < 0x20 || character == 0x7F) return KeyAction::PassOn;
@@ -221,22 +237,34 @@ bool DoKey(HWND hwnd, EntryFieldState& st, KeyAction action, bool shift, unsigne
         case KeyAction::Right:
             moveTo(st.HasSelection() && !shift ? st.SelectionEnd() : NextBoundary(text, st.cursor));
             return false;
-        case KeyAction::Home: moveTo(0); return false;
-        case KeyAction::End: moveTo(text.size()); return false;
-        case KeyAction::Copy: CopySelection(hwnd, st); return false;
-        default: break;
+        case KeyAction::Home:
+            moveTo(0);
+            return false;
+        case KeyAction::End:
+            moveTo(text.size());
+            return false;
+        case KeyAction::Copy:
+            CopySelection(hwnd, st);
+            return false;
+        default:
+            break;
     }
     if (readOnly) return false;  // shown, selectable and copied, never edited
     switch (action) {
-        case KeyAction::Backspace: return Delete(hwnd, st, true);
-        case KeyAction::Delete: return Delete(hwnd, st, false);
+        case KeyAction::Backspace:
+            return Delete(hwnd, st, true);
+        case KeyAction::Delete:
+            return Delete(hwnd, st, false);
         case KeyAction::Cut:
             if (!st.HasSelection()) return false;
             CopySelection(hwnd, st);
             return ReplaceSelection(hwnd, st, {});
-        case KeyAction::Paste: return Paste(hwnd, st);
-        case KeyAction::Type: return Type(hwnd, st, character);
-        default: return false;
+        case KeyAction::Paste:
+            return Paste(hwnd, st);
+        case KeyAction::Type:
+            return Type(hwnd, st, character);
+        default:
+            return false;
     }
 }
 
@@ -306,7 +334,9 @@ void Paint(HWND hwnd, EntryFieldState& st) {
     const LONG x = area.xLeft - st.scroll;
     const LONG lineBottom = baseline - font.Descender();
     const LONG lineTop = baseline + font.Ascender();
-    auto xOf = [&](std::size_t pos) { return x + WidthOf(std::string_view(text).substr(0, std::min(pos, text.size()))); };
+    auto xOf = [&](std::size_t pos) {
+        return x + WidthOf(std::string_view(text).substr(0, std::min(pos, text.size())));
+    };
 
     p->SetClip(area);
     p->Text(x, baseline, text, enabled ? theme::kWindowText : theme::kDisabledText);
@@ -420,12 +450,16 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     EntryFieldState* st = ControlStateOf<EntryFieldState>(hwnd);
     if (!st) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-        case WM_CHAR: return OnChar(hwnd, *st, mp1, mp2);
-        case WM_SETWINDOWTEXT: return OnSetText(hwnd, *st, static_cast<const char*>(PVOIDFROMMP(mp1)));
-        case EM_SETTEXTLIMIT: return OnSetTextLimit(hwnd, *st, SHORT1FROMMP(mp1));
+        case WM_CHAR:
+            return OnChar(hwnd, *st, mp1, mp2);
+        case WM_SETWINDOWTEXT:
+            return OnSetText(hwnd, *st, static_cast<const char*>(PVOIDFROMMP(mp1)));
+        case EM_SETTEXTLIMIT:
+            return OnSetTextLimit(hwnd, *st, SHORT1FROMMP(mp1));
         case EM_QUERYSEL:
             return MRFROM2SHORT(static_cast<USHORT>(st->SelectionStart()), static_cast<USHORT>(st->SelectionEnd()));
-        case EM_SETSEL: return OnSetSelection(hwnd, *st, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+        case EM_SETSEL:
+            return OnSetSelection(hwnd, *st, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
         case EM_QUERYCHANGED: {
             bool changed = st->changed;
             st->changed = false;
@@ -451,9 +485,12 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_PAINT:
             Paint(hwnd, *st);
             return nullptr;
-        case WM_SETFOCUS: return OnFocus(hwnd, *st, SHORT1FROMMP(mp2));
-        case WM_BUTTON1DOWN: return OnButtonDown(hwnd, mp1, false);
-        case WM_BUTTON1DBLCLK: return OnButtonDown(hwnd, mp1, true);
+        case WM_SETFOCUS:
+            return OnFocus(hwnd, *st, SHORT1FROMMP(mp2));
+        case WM_BUTTON1DOWN:
+            return OnButtonDown(hwnd, mp1, false);
+        case WM_BUTTON1DBLCLK:
+            return OnButtonDown(hwnd, mp1, true);
         case WM_MOUSEMOVE:
             if (st->dragging) {
                 std::size_t pos = PositionAt(hwnd, *st, static_cast<SHORT>(SHORT1FROMMP(mp1)));
@@ -466,7 +503,8 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_BUTTON1UP:
             st->dragging = false;
             return MRFROMLONG(TRUE);
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

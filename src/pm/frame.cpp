@@ -21,10 +21,10 @@ enum Edge { kLeft = 1, kRight = 2, kBottom = 4, kTop = 8 };
 
 struct FrameState : ControlState {
     const IconResource* icon = nullptr;
-    SWP restore{};          // where a maximised frame goes back to
+    SWP restore{};            // where a maximised frame goes back to
     bool altPending = false;  // Alt went down with no other key since
-    int sizing = 0;         // Edge bits of a drag on the border
-    POINTL press{};         // screen point of that press
+    int sizing = 0;           // Edge bits of a drag on the border
+    POINTL press{};           // screen point of that press
     SWP atPress{};
     // Move and Size from the system menu: the arrow keys move the frame or
     // one of its edges until Enter keeps or Esc undoes it.
@@ -93,8 +93,8 @@ bool CreateControls(HWND frame, FrameState& state, const FRAMECDATA& data) {
     if (flags & FCF_TITLEBAR) {
         std::string title(static_cast<size_t>(WinQueryWindowTextLength(frame)) + 1, '\0');
         title.resize(static_cast<size_t>(WinQueryWindowText(frame, static_cast<LONG>(title.size()), title.data())));
-        if (!WinCreateWindow(frame, WC_TITLEBAR, title.c_str(), WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP,
-                             FID_TITLEBAR, nullptr, nullptr)) {
+        if (!WinCreateWindow(frame, WC_TITLEBAR, title.c_str(), WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, FID_TITLEBAR,
+                             nullptr, nullptr)) {
             return false;
         }
     }
@@ -267,17 +267,30 @@ void KeyboardTrackingStep(HWND frame, FrameState& state, USHORT vk) {
     LONG dx = 0, dy = 0;
     int edge = 0;
     switch (vk) {
-        case VK_LEFT: dx = -step; edge = kLeft; break;
-        case VK_RIGHT: dx = step; edge = kRight; break;
-        case VK_UP: dy = step; edge = kTop; break;
-        case VK_DOWN: dy = -step; edge = kBottom; break;
-        default: return;
+        case VK_LEFT:
+            dx = -step;
+            edge = kLeft;
+            break;
+        case VK_RIGHT:
+            dx = step;
+            edge = kRight;
+            break;
+        case VK_UP:
+            dy = step;
+            edge = kTop;
+            break;
+        case VK_DOWN:
+            dy = -step;
+            edge = kBottom;
+            break;
+        default:
+            return;
     }
     state.keyboardOffset.x += dx;
     state.keyboardOffset.y += dy;
     if (state.keyboardCommand == SC_MOVE) {
-        PlaceWindow(frame, 0, state.atPress.x + state.keyboardOffset.x, state.atPress.y + state.keyboardOffset.y, 0,
-                    0, SWP_MOVE);
+        PlaceWindow(frame, 0, state.atPress.x + state.keyboardOffset.x, state.atPress.y + state.keyboardOffset.y, 0, 0,
+                    SWP_MOVE);
         return;
     }
     const int horizontal = kLeft | kRight, vertical = kBottom | kTop;
@@ -298,9 +311,15 @@ bool KeyboardTrackingKey(HWND frame, FrameState& state, USHORT flags, USHORT vk)
     if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return true;
     switch (vk) {
         case VK_NEWLINE:
-        case VK_ENTER: EndKeyboardTracking(frame, state, true); break;
-        case VK_ESC: EndKeyboardTracking(frame, state, false); break;
-        default: KeyboardTrackingStep(frame, state, vk); break;
+        case VK_ENTER:
+            EndKeyboardTracking(frame, state, true);
+            break;
+        case VK_ESC:
+            EndKeyboardTracking(frame, state, false);
+            break;
+        default:
+            KeyboardTrackingStep(frame, state, vk);
+            break;
     }
     return true;
 }
@@ -502,12 +521,21 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_SYSCOMMAND:
             EndMenus(hwnd);
             switch (SHORT1FROMMP(mp1)) {
-                case SC_MINIMIZE: Minimize(hwnd); return nullptr;
-                case SC_MAXIMIZE: Maximize(hwnd, *state); return nullptr;
-                case SC_RESTORE: Restore(hwnd, *state); return nullptr;
+                case SC_MINIMIZE:
+                    Minimize(hwnd);
+                    return nullptr;
+                case SC_MAXIMIZE:
+                    Maximize(hwnd, *state);
+                    return nullptr;
+                case SC_RESTORE:
+                    Restore(hwnd, *state);
+                    return nullptr;
                 case SC_MOVE:
-                case SC_SIZE: StartKeyboardTracking(hwnd, *state, SHORT1FROMMP(mp1)); return nullptr;
-                default: return WinDefWindowProc(hwnd, msg, mp1, mp2);  // Close, and the help commands
+                case SC_SIZE:
+                    StartKeyboardTracking(hwnd, *state, SHORT1FROMMP(mp1));
+                    return nullptr;
+                default:
+                    return WinDefWindowProc(hwnd, msg, mp1, mp2);  // Close, and the help commands
             }
         case WM_BUTTON1DOWN: {
             EndKeyboardTracking(hwnd, *state, true);
@@ -528,7 +556,8 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_BUTTON1UP:
             state->sizing = 0;
             return MRFROMLONG(TRUE);
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

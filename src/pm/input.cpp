@@ -10,7 +10,7 @@ namespace pm {
 namespace {
 
 std::uint64_t delivered = 0;
-HWND captureWindow = 0;  // the window that took a button press, until release
+HWND captureWindow = 0;    // the window that took a button press, until release
 HWND explicitCapture = 0;  // WinSetCapture: takes every mouse event until released
 // The window under the last button press delivered, until its release is
 // delivered: events come in faster than the owner thread fetches them, so a
@@ -56,11 +56,16 @@ ThreadContext* TargetThreadLocked(const InputEvent& event) {
 
 ULONG MouseMessage(InputEvent::Kind kind) {
     switch (kind) {
-        case InputEvent::Kind::ButtonDown: return WM_BUTTON1DOWN;
-        case InputEvent::Kind::ButtonUp: return WM_BUTTON1UP;
-        case InputEvent::Kind::DoubleClick: return WM_BUTTON1DBLCLK;
-        case InputEvent::Kind::Wheel: return WM_MOUSEWHEEL;
-        default: return WM_MOUSEMOVE;
+        case InputEvent::Kind::ButtonDown:
+            return WM_BUTTON1DOWN;
+        case InputEvent::Kind::ButtonUp:
+            return WM_BUTTON1UP;
+        case InputEvent::Kind::DoubleClick:
+            return WM_BUTTON1DBLCLK;
+        case InputEvent::Kind::Wheel:
+            return WM_MOUSEWHEEL;
+        default:
+            return WM_MOUSEMOVE;
     }
 }
 

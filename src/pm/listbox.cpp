@@ -306,10 +306,13 @@ bool IsNavigationKey(USHORT vk, ULONG style) {
         case VK_HOME:
         case VK_END:
         case VK_NEWLINE:
-        case VK_ENTER: return true;
+        case VK_ENTER:
+            return true;
         case VK_LEFT:
-        case VK_RIGHT: return (style & LS_HORZSCROLL) != 0;
-        default: return false;
+        case VK_RIGHT:
+            return (style & LS_HORZSCROLL) != 0;
+        default:
+            return false;
     }
 }
 
@@ -331,13 +334,26 @@ void HandleKey(HWND hwnd, ListBoxState& s, USHORT vk) {
     LONG from = s.selected != kNoItem ? s.selected : s.top;
     LONG to = from;
     switch (vk) {
-        case VK_UP: to = s.selected != kNoItem ? from - 1 : from; break;
-        case VK_DOWN: to = s.selected != kNoItem ? from + 1 : from; break;
-        case VK_PAGEUP: to = from - page; break;
-        case VK_PAGEDOWN: to = from + page; break;
-        case VK_HOME: to = 0; break;
-        case VK_END: to = count - 1; break;
-        default: return;
+        case VK_UP:
+            to = s.selected != kNoItem ? from - 1 : from;
+            break;
+        case VK_DOWN:
+            to = s.selected != kNoItem ? from + 1 : from;
+            break;
+        case VK_PAGEUP:
+            to = from - page;
+            break;
+        case VK_PAGEDOWN:
+            to = from + page;
+            break;
+        case VK_HOME:
+            to = 0;
+            break;
+        case VK_END:
+            to = count - 1;
+            break;
+        default:
+            return;
     }
     to = std::clamp<LONG>(to, 0, count - 1);
     if (to != s.selected) {
@@ -454,7 +470,8 @@ void MouseMove(HWND hwnd, ListBoxState& s, LONG x, LONG y) {
         case ListBoxState::Grip::HorizontalThumb:
             ScrollXTo(hwnd, s, l.horizontal.PositionAt(l.horizontal.TrackOffset(x, y) - s.gripOffset));
             break;
-        case ListBoxState::Grip::None: break;
+        case ListBoxState::Grip::None:
+            break;
     }
 }
 
@@ -531,7 +548,8 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case LM_INSERTITEM:
             return InsertItem(hwnd, *s, static_cast<SHORT>(SHORT1FROMMP(mp1)),
                               static_cast<const char*>(PVOIDFROMMP(mp2)));
-        case LM_DELETEITEM: return DeleteItem(hwnd, *s, index);
+        case LM_DELETEITEM:
+            return DeleteItem(hwnd, *s, index);
         case LM_DELETEALL:
             s->items.Clear();
             s->selected = kNoItem;
@@ -541,7 +559,8 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             s->widestStale = false;
             Redraw(hwnd);
             return MRFROMLONG(TRUE);
-        case LM_QUERYITEMCOUNT: return MRFROMLONG(static_cast<ULONG>(ItemCount(*s)));
+        case LM_QUERYITEMCOUNT:
+            return MRFROMLONG(static_cast<ULONG>(ItemCount(*s)));
         case LM_SELECTITEM: {
             bool select = LONGFROMMP(mp2) != 0;
             if (index == LIT_NONE || (!select && index == s->selected)) {
@@ -559,7 +578,8 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case LM_QUERYITEMTEXTLENGTH:
             if (!ValidIndex(*s, index)) return MRFROMLONG(static_cast<ULONG>(LIT_ERROR));
             return MRFROMLONG(static_cast<ULONG>(s->items.At(static_cast<std::size_t>(index)).size()));
-        case LM_QUERYITEMTEXT: return QueryItemText(*s, index, SHORT2FROMMP(mp1), static_cast<char*>(PVOIDFROMMP(mp2)));
+        case LM_QUERYITEMTEXT:
+            return QueryItemText(*s, index, SHORT2FROMMP(mp1), static_cast<char*>(PVOIDFROMMP(mp2)));
         case LM_SETITEMTEXT: {
             const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
             if (!text || !ValidIndex(*s, index)) return MRFROMLONG(FALSE);
@@ -578,9 +598,11 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (!ValidIndex(*s, index)) return MRFROMLONG(FALSE);
             ScrollTo(hwnd, *s, index);
             return MRFROMLONG(TRUE);
-        case LM_QUERYTOPINDEX: return MRFROMLONG(static_cast<ULONG>(s->items.Empty() ? LIT_NONE : s->top));
+        case LM_QUERYTOPINDEX:
+            return MRFROMLONG(static_cast<ULONG>(s->items.Empty() ? LIT_NONE : s->top));
 
-        case WM_CHAR: return HandleChar(hwnd, *s, mp1, mp2);
+        case WM_CHAR:
+            return HandleChar(hwnd, *s, mp1, mp2);
         case WM_BUTTON1DOWN:
         case WM_BUTTON1DBLCLK: {
             WinDefWindowProc(hwnd, WM_BUTTON1DOWN, mp1, mp2);  // activates the window
@@ -593,7 +615,9 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_MOUSEMOVE:
             MouseMove(hwnd, *s, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
             return MRFROMLONG(TRUE);
-        case WM_BUTTON1UP: s->grip = ListBoxState::Grip::None; return MRFROMLONG(TRUE);
+        case WM_BUTTON1UP:
+            s->grip = ListBoxState::Grip::None;
+            return MRFROMLONG(TRUE);
         case WM_MOUSEWHEEL: {
             SHORT steps = static_cast<SHORT>(SHORT1FROMMP(mp2));
             ScrollTo(hwnd, *s, s->top - steps * kWheelRows);
@@ -617,7 +641,8 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinEndPaint(hps);
             return nullptr;
         }
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

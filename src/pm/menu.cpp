@@ -43,11 +43,16 @@ ItemPlace FindItem(HWND hwnd, USHORT id, bool searchSubmenus) {
 // A picture item from a template shows the picture of its system command.
 ULONG GlyphOfCommand(USHORT id) {
     switch (id) {
-        case SC_SYSMENU: return MENUGLYPH_SYSMENU;
-        case SC_MINIMIZE: return MENUGLYPH_MINIMIZE;
-        case SC_MAXIMIZE: return MENUGLYPH_MAXIMIZE;
-        case SC_RESTORE: return MENUGLYPH_RESTORE;
-        default: return 0;
+        case SC_SYSMENU:
+            return MENUGLYPH_SYSMENU;
+        case SC_MINIMIZE:
+            return MENUGLYPH_MINIMIZE;
+        case SC_MAXIMIZE:
+            return MENUGLYPH_MAXIMIZE;
+        case SC_RESTORE:
+            return MENUGLYPH_RESTORE;
+        default:
+            return 0;
     }
 }
 
@@ -190,7 +195,8 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return nullptr;
         }
 
-        case MM_QUERYITEMCOUNT: return MRFROMSHORT(static_cast<USHORT>(menu->items.size()));
+        case MM_QUERYITEMCOUNT:
+            return MRFROMSHORT(static_cast<USHORT>(menu->items.size()));
         case MM_ITEMIDFROMPOSITION: {
             auto position = static_cast<SHORT>(id);
             if (position < 0 || static_cast<size_t>(position) >= menu->items.size()) {
@@ -203,8 +209,8 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             auto* out = static_cast<MENUITEM*>(PVOIDFROMMP(mp2));
             if (!place.menu || !out) return MRFROMLONG(FALSE);
             const MenuEntry& entry = place.Entry();
-            *out = MENUITEM{static_cast<SHORT>(place.index), entry.style, entry.attribute, entry.id, entry.submenu,
-                            entry.handle};
+            *out = MENUITEM{
+                static_cast<SHORT>(place.index), entry.style, entry.attribute, entry.id, entry.submenu, entry.handle};
             return MRFROMLONG(TRUE);
         }
         case MM_SETITEMATTR: {
@@ -234,8 +240,10 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case MM_INSERTITEM:
             return InsertItem(hwnd, *menu, static_cast<const MENUITEM*>(PVOIDFROMMP(mp1)),
                               static_cast<const char*>(PVOIDFROMMP(mp2)));
-        case MM_DELETEITEM: return DeleteItem(id, searchSubmenus, hwnd);
-        case MM_QUERYSELITEMID: return MRFROMSHORT(HighlightedItemId(hwnd, searchSubmenus));
+        case MM_DELETEITEM:
+            return DeleteItem(id, searchSubmenus, hwnd);
+        case MM_QUERYSELITEMID:
+            return MRFROMSHORT(HighlightedItemId(hwnd, searchSubmenus));
         case MM_STARTMENUMODE:
             if (!menu->bar || menu->items.empty()) return MRFROMLONG(FALSE);
             StartMenuMode(hwnd, LONGFROMMP(mp1) != 0);
@@ -291,7 +299,8 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 EndMenuMode(hwnd, false);
             }
             return nullptr;
-        default: break;
+        default:
+            break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -315,13 +324,9 @@ std::string_view AcceleratorPart(std::string_view text) {
     return tab == std::string_view::npos ? std::string_view{} : text.substr(tab + 1);
 }
 
-LONG LabelWidth(std::string_view label) {
-    return gfx::Font::System().TextWidth(gfx::ParseMnemonic(label).text);
-}
+LONG LabelWidth(std::string_view label) { return gfx::Font::System().TextWidth(gfx::ParseMnemonic(label).text); }
 
-LONG EntryHeight(const MenuEntry& entry) {
-    return entry.IsSeparator() ? MenuSeparatorHeight() : MenuItemHeight();
-}
+LONG EntryHeight(const MenuEntry& entry) { return entry.IsSeparator() ? MenuSeparatorHeight() : MenuItemHeight(); }
 
 void PlaceBarItems(MenuState& menu, LONG cy) {
     LONG x = 0;

@@ -52,7 +52,7 @@ struct MenuState : ControlState {
 };
 
 // Sizes in pixels at the display scale.
-LONG MenuItemHeight();      // a text item; also the height of a menu bar
+LONG MenuItemHeight();  // a text item; also the height of a menu bar
 LONG MenuSeparatorHeight();
 LONG MenuPopupBorder();
 LONG MenuBarPadding();   // left and right of a bar item's text

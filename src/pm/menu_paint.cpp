@@ -107,7 +107,8 @@ void DrawMenuGlyph(Painter& painter, const RECTL& rect, ULONG glyph, bool presse
                 painter.Bevel(bar, true, 1);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

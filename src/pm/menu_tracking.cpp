@@ -271,7 +271,8 @@ void MenuMouse(HWND menu, ULONG msg, POINTL screen) {
             // A bar button (minimise, maximise) released away from it.
             if (barState->open < 0) EndMenuMode(bar, true);
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -332,7 +333,8 @@ void MenuKey(HWND bar, USHORT flags, USHORT character, USHORT virtualKey) {
         case VK_ENTER:
             Choose(deepest, menu->hilite);
             return;
-        default: break;
+        default:
+            break;
     }
     if ((flags & KC_CHAR) && character) {
         const char letter = static_cast<char>(character);

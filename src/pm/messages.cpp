@@ -49,11 +49,10 @@ Window* WindowToPaintLocked(ThreadContext& me) {
 
 // Fetches the next message for the calling thread. Returns false when nothing
 // is there and `wait` is false.
-bool FetchLocked(LayerLock& lock, ThreadContext& me, QMSG* qmsg, HWND hwndFilter, ULONG first, ULONG last,
-                 bool remove, bool wait) {
+bool FetchLocked(LayerLock& lock, ThreadContext& me, QMSG* qmsg, HWND hwndFilter, ULONG first, ULONG last, bool remove,
+                 bool wait) {
     for (;;) {
-        while (ProcessSentLocked(lock, me)) {
-        }
+        while (ProcessSentLocked(lock, me)) {}
         if (!me.queue) return false;
         MessageQueue& queue = *me.queue;
 

@@ -27,14 +27,22 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> ButtonsOf(ULONG style) {
     switch (style & kButtonsMask) {
-        case MB_OKCANCEL: return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
-        case MB_RETRYCANCEL: return {{MBID_RETRY, "Retry"}, {MBID_CANCEL, "Cancel"}};
-        case MB_ABORTRETRYIGNORE: return {{MBID_ABORT, "Abort"}, {MBID_RETRY, "Retry"}, {MBID_IGNORE, "Ignore"}};
-        case MB_YESNO: return {{MBID_YES, "Yes"}, {MBID_NO, "No"}};
-        case MB_YESNOCANCEL: return {{MBID_YES, "Yes"}, {MBID_NO, "No"}, {MBID_CANCEL, "Cancel"}};
-        case MB_CANCEL: return {{MBID_CANCEL, "Cancel"}};
-        case MB_ENTER: return {{MBID_ENTER, "Enter"}};
-        default: return {{MBID_OK, "OK"}};
+        case MB_OKCANCEL:
+            return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
+        case MB_RETRYCANCEL:
+            return {{MBID_RETRY, "Retry"}, {MBID_CANCEL, "Cancel"}};
+        case MB_ABORTRETRYIGNORE:
+            return {{MBID_ABORT, "Abort"}, {MBID_RETRY, "Retry"}, {MBID_IGNORE, "Ignore"}};
+        case MB_YESNO:
+            return {{MBID_YES, "Yes"}, {MBID_NO, "No"}};
+        case MB_YESNOCANCEL:
+            return {{MBID_YES, "Yes"}, {MBID_NO, "No"}, {MBID_CANCEL, "Cancel"}};
+        case MB_CANCEL:
+            return {{MBID_CANCEL, "Cancel"}};
+        case MB_ENTER:
+            return {{MBID_ENTER, "Enter"}};
+        default:
+            return {{MBID_OK, "OK"}};
     }
 }
 

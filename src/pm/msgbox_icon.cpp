@@ -68,7 +68,7 @@ struct IconDesign {
     Shape badge;                    // the coloured plate
     std::uint32_t badgeColour = 0;  // 0xRRGGBB
     std::uint32_t edgeColour = 0;
-    Shape mark;                     // the sign on it
+    Shape mark;  // the sign on it
     std::uint32_t markColour = 0;
 };
 
@@ -89,9 +89,9 @@ IconDesign Question() {
         float a = degrees * pi / 180;
         return Point{cx + r * std::cos(a), cy - r * std::sin(a)};
     };
-    Shape hook = Path({arc(195), arc(160), arc(125), arc(90), arc(55), arc(20), arc(-15), arc(-50), {0.5f, 0.56f},
-                       {0.5f, 0.62f}},
-                      0.1f);
+    Shape hook = Path(
+        {arc(195), arc(160), arc(125), arc(90), arc(55), arc(20), arc(-15), arc(-50), {0.5f, 0.56f}, {0.5f, 0.62f}},
+        0.1f);
     return {Circle({0.5f, 0.5f}, 0.46f), 0x2E7D32, 0x12401A, Union({hook, Circle({0.5f, 0.78f}, 0.065f)}), 0xFFFFFF};
 }
 
@@ -129,11 +129,20 @@ std::vector<std::uint32_t> RenderMessageBoxIcon(ULONG iconStyle, int size) {
     std::vector<std::uint32_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size), 0);
     IconDesign design;
     switch (iconStyle & kMessageBoxIconMask) {
-        case MB_ICONEXCLAMATION: design = Exclamation(); break;
-        case MB_ICONASTERISK: design = Information(); break;
-        case MB_ICONQUESTION: design = Question(); break;
-        case MB_ICONHAND: design = Hand(); break;
-        default: return pixels;
+        case MB_ICONEXCLAMATION:
+            design = Exclamation();
+            break;
+        case MB_ICONASTERISK:
+            design = Information();
+            break;
+        case MB_ICONQUESTION:
+            design = Question();
+            break;
+        case MB_ICONHAND:
+            design = Hand();
+            break;
+        default:
+            return pixels;
     }
     const float scale = static_cast<float>(size);
     const float edge = std::max(1.0f, scale / 24);

@@ -55,7 +55,9 @@ void Painter::SetClip(const RECTL& rect) { clip_ = gfx::Intersect(baseClip_, ToS
 
 void Painter::ResetClip() { clip_ = baseClip_; }
 
-void Painter::Fill(const RECTL& rect, gfx::Rgb colour) { surface_.Fill(gfx::Intersect(ToSurface(rect), clip_), colour); }
+void Painter::Fill(const RECTL& rect, gfx::Rgb colour) {
+    surface_.Fill(gfx::Intersect(ToSurface(rect), clip_), colour);
+}
 
 void Painter::FillColor(const RECTL& rect, COLOR colour) { Fill(rect, theme::ColorToRgb(colour)); }
 
@@ -153,7 +155,9 @@ void Painter::Border(const RECTL& rect, gfx::Rgb colour, int thickness) {
 
 void Painter::FocusRect(const RECTL& rect, gfx::Rgb colour) {
     const gfx::Rect r = ToSurface(rect);
-    const gfx::Rect edges[] = {{r.x, r.y, r.w, 1}, {r.x, r.Bottom() - 1, r.w, 1}, {r.x, r.y + 1, 1, r.h - 2},
+    const gfx::Rect edges[] = {{r.x, r.y, r.w, 1},
+                               {r.x, r.Bottom() - 1, r.w, 1},
+                               {r.x, r.y + 1, 1, r.h - 2},
                                {r.Right() - 1, r.y + 1, 1, r.h - 2}};
     for (const gfx::Rect& edge : edges) {
         const gfx::Rect visible = gfx::Intersect(edge, clip_);
@@ -203,8 +207,8 @@ void Painter::CheckMark(const RECTL& rect, gfx::Rgb colour) {
     const float top = r.y + (r.h - side) / 2;
     // A stroke of even width: down from the upper left to the tip at the
     // bottom, then up to the upper right, in a unit square, y downwards.
-    constexpr std::array<gfx::PointF, 6> shape{{
-        {0.10f, 0.50f}, {0.40f, 0.80f}, {0.92f, 0.28f}, {0.80f, 0.16f}, {0.40f, 0.56f}, {0.22f, 0.38f}}};
+    constexpr std::array<gfx::PointF, 6> shape{
+        {{0.10f, 0.50f}, {0.40f, 0.80f}, {0.92f, 0.28f}, {0.80f, 0.16f}, {0.40f, 0.56f}, {0.22f, 0.38f}}};
     std::array<gfx::PointF, 6> points{};
     for (std::size_t i = 0; i < shape.size(); ++i) points[i] = {left + shape[i].x * side, top + shape[i].y * side};
     gfx::FillPolygon(surface_, clip_, points, colour);

@@ -45,8 +45,16 @@ inline USHORT SHORT1FROMMR(MRESULT mr) { return LOUSHORT(LONGFROMMR(mr)); }
 inline USHORT SHORT2FROMMR(MRESULT mr) { return HIUSHORT(LONGFROMMR(mr)); }
 
 // ---- Records ----------------------------------------------------------------
-struct POINTL { LONG x; LONG y; };
-struct RECTL { LONG xLeft; LONG yBottom; LONG xRight; LONG yTop; };
+struct POINTL {
+    LONG x;
+    LONG y;
+};
+struct RECTL {
+    LONG xLeft;
+    LONG yBottom;
+    LONG xRight;
+    LONG yTop;
+};
 
 struct QMSG {
     HWND hwnd;
@@ -386,7 +394,7 @@ inline constexpr SHORT MIT_END = -1;
 inline constexpr SHORT MIT_NONE = -1;
 inline constexpr SHORT MIT_ERROR = -1;
 // Pictures of MIS_BITMAP items.
-inline constexpr ULONG MENUGLYPH_SYSMENU = 1;   // the system menu box (the frame's icon when it has one)
+inline constexpr ULONG MENUGLYPH_SYSMENU = 1;  // the system menu box (the frame's icon when it has one)
 inline constexpr ULONG MENUGLYPH_MINIMIZE = 2;
 inline constexpr ULONG MENUGLYPH_MAXIMIZE = 3;
 inline constexpr ULONG MENUGLYPH_RESTORE = 4;
@@ -466,10 +474,25 @@ inline constexpr ULONG HMERR_OPEN_LIB = 0x1011;
 inline constexpr ULONG HMERR_NO_HELP_TABLE = 0x1012;
 inline constexpr ULONG HMERR_HELPITEM_NOT_FOUND = 0x1015;
 
-struct HELPSUBITEM { USHORT idControl; USHORT idPanel; };
-struct HELPSUBTABLE { USHORT id; const HELPSUBITEM* items; USHORT count; };
-struct HELPTABLEENTRY { USHORT idAppWindow; USHORT idSubTable; USHORT idExtPanel; };
-struct HELPTABLE { USHORT id; const HELPTABLEENTRY* entries; USHORT count; };
+struct HELPSUBITEM {
+    USHORT idControl;
+    USHORT idPanel;
+};
+struct HELPSUBTABLE {
+    USHORT id;
+    const HELPSUBITEM* items;
+    USHORT count;
+};
+struct HELPTABLEENTRY {
+    USHORT idAppWindow;
+    USHORT idSubTable;
+    USHORT idExtPanel;
+};
+struct HELPTABLE {
+    USHORT id;
+    const HELPTABLEENTRY* entries;
+    USHORT count;
+};
 
 struct HELPINIT {
     ULONG cb;
@@ -499,10 +522,10 @@ BOOL WinDestroyMsgQueue(HMQ hmq);
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, USHORT cbWindowData);
 BOOL WinQueryClassInfo(HAB hab, PCSZ pszClassName, CLASSINFO* pClassInfo);
 
-HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
-                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, USHORT id, PVOID pCtlData, PVOID pPresParams);
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags, PCSZ pszClientClass,
-                        PCSZ pszTitle, ULONG styleClient, HMODULE hmod, USHORT idResources, HWND* phwndClient);
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx, LONG cy,
+                     HWND hwndOwner, HWND hwndInsertBehind, USHORT id, PVOID pCtlData, PVOID pPresParams);
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
+                        ULONG styleClient, HMODULE hmod, USHORT idResources, HWND* phwndClient);
 BOOL WinDestroyWindow(HWND hwnd);
 BOOL WinIsWindow(HAB hab, HWND hwnd);
 BOOL WinIsWindowVisible(HWND hwnd);

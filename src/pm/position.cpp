@@ -184,12 +184,17 @@ LONG WinQuerySysValue(HWND, SHORT iSysValue) {
     CritSecGate();
     DisplayDriver* driver = Driver();
     switch (iSysValue) {
-        case SV_CXSCREEN: return driver ? driver->ScreenWidth() : 0;
-        case SV_CYSCREEN: return driver ? driver->ScreenHeight() : 0;
+        case SV_CXSCREEN:
+            return driver ? driver->ScreenWidth() : 0;
+        case SV_CYSCREEN:
+            return driver ? driver->ScreenHeight() : 0;
         case SV_CXBORDER:
-        case SV_CYBORDER: return 1;
-        case SV_ALARM: return 1;
-        default: return 0;
+        case SV_CYBORDER:
+            return 1;
+        case SV_ALARM:
+            return 1;
+        default:
+            return 0;
     }
 }
 

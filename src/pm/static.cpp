@@ -62,7 +62,8 @@ void PaintIcon(const Look& look, Painter& p) {
     if (!icon || icon->pixels.size() != static_cast<size_t>(icon->width) * static_cast<size_t>(icon->height)) return;
     const LONG w = gfx::Scaled(icon->width);
     const LONG h = gfx::Scaled(icon->height);
-    p.Icon((p.Width() - w) / 2, (p.Height() - h) / 2, w, h, gfx::ImageView{icon->pixels.data(), icon->width, icon->height});
+    p.Icon((p.Width() - w) / 2, (p.Height() - h) / 2, w, h,
+           gfx::ImageView{icon->pixels.data(), icon->width, icon->height});
 }
 
 MRESULT StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -72,9 +73,15 @@ MRESULT StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     HPS hps = WinBeginPaint(hwnd, 0, nullptr);
     if (Painter* painter = PainterFromPS(hps)) {
         switch (look.style & kKindMask) {
-            case SS_GROUPBOX: PaintGroupBox(look, *painter); break;
-            case SS_ICON: PaintIcon(look, *painter); break;
-            default: PaintText(look, *painter); break;
+            case SS_GROUPBOX:
+                PaintGroupBox(look, *painter);
+                break;
+            case SS_ICON:
+                PaintIcon(look, *painter);
+                break;
+            default:
+                PaintText(look, *painter);
+                break;
         }
     }
     WinEndPaint(hps);

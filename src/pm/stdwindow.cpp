@@ -43,16 +43,16 @@ ULONG FrameStyle(ULONG flStyle, ULONG flags) {
 
 using namespace pm;
 
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags, PCSZ pszClientClass,
-                        PCSZ pszTitle, ULONG styleClient, HMODULE hmod, USHORT idResources, HWND* phwndClient) {
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
+                        ULONG styleClient, HMODULE hmod, USHORT idResources, HWND* phwndClient) {
     CritSecGate();
     if (phwndClient) *phwndClient = 0;
     const ULONG flags = pflCreateFlags ? *pflCreateFlags : 0;
     FRAMECDATA data{sizeof(FRAMECDATA), flags, hmod, idResources};
     // The frame's id is the resource id: the help manager finds the window's
     // help by it.
-    HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, FrameStyle(flStyle, flags), 0, 0, 0, 0, 0,
-                                 HWND_TOP, idResources, &data, nullptr);
+    HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, FrameStyle(flStyle, flags), 0, 0, 0, 0, 0, HWND_TOP,
+                                 idResources, &data, nullptr);
     if (!frame) return 0;
 
     HWND client = 0;

@@ -10,11 +10,11 @@ namespace pm::theme {
 using gfx::Rgb;
 
 // Faces and edges.
-inline constexpr Rgb kDialogFace = 0xCCCCCC;       // dialogs, buttons, frames, menus
-inline constexpr Rgb kWindowBackground = 0xFFFFFF; // client windows
-inline constexpr Rgb kLightEdge = 0xFFFFFF;        // lit side of a bevel
-inline constexpr Rgb kShadowEdge = 0x808080;       // shaded side of a bevel
-inline constexpr Rgb kDarkEdge = 0x404040;         // outermost shade of a thick bevel
+inline constexpr Rgb kDialogFace = 0xCCCCCC;        // dialogs, buttons, frames, menus
+inline constexpr Rgb kWindowBackground = 0xFFFFFF;  // client windows
+inline constexpr Rgb kLightEdge = 0xFFFFFF;         // lit side of a bevel
+inline constexpr Rgb kShadowEdge = 0x808080;        // shaded side of a bevel
+inline constexpr Rgb kDarkEdge = 0x404040;          // outermost shade of a thick bevel
 
 // Text.
 inline constexpr Rgb kWindowText = 0x000000;
@@ -46,13 +46,20 @@ inline constexpr int kFieldBevelWidth = 1;
 // know draw as window text, so that they show.
 constexpr Rgb ColorToRgb(COLOR colour) {
     switch (colour) {
-        case CLR_BACKGROUND: return kWindowBackground;
-        case CLR_WHITE: return 0xFFFFFF;
-        case CLR_BLACK: return 0x000000;
-        case CLR_PALEGRAY: return kDialogFace;
-        case CLR_DARKGRAY: return 0x808080;
-        case CLR_BLUE: return 0x0000FF;
-        default: return kWindowText;
+        case CLR_BACKGROUND:
+            return kWindowBackground;
+        case CLR_WHITE:
+            return 0xFFFFFF;
+        case CLR_BLACK:
+            return 0x000000;
+        case CLR_PALEGRAY:
+            return kDialogFace;
+        case CLR_DARKGRAY:
+            return 0x808080;
+        case CLR_BLUE:
+            return 0x0000FF;
+        default:
+            return kWindowText;
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
 struct TitleBarState : ControlState {
     bool active = false;
     bool moving = false;
-    POINTL press{};   // screen point of the press
+    POINTL press{};  // screen point of the press
     SWP frameAtPress{};
 };
 
@@ -62,7 +62,8 @@ MRESULT TitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             }
             return MRFROMLONG(TRUE);
         }
-        case TBM_QUERYHILITE: return MRFROMLONG(state->active ? TRUE : FALSE);
+        case TBM_QUERYHILITE:
+            return MRFROMLONG(state->active ? TRUE : FALSE);
         case WM_PAINT: {
             RECTL rect{};
             HPS hps = WinBeginPaint(hwnd, 0, &rect);
@@ -97,7 +98,8 @@ MRESULT TitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             state->moving = false;
             ToggleMaximized(FrameOf(hwnd));
             return MRFROMLONG(TRUE);
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

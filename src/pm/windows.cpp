@@ -38,8 +38,8 @@ void FailNextWindowCreations(int count) {
 
 using namespace pm;
 
-HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
-                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, USHORT id, PVOID pCtlData, PVOID) {
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx, LONG cy,
+                     HWND hwndOwner, HWND hwndInsertBehind, USHORT id, PVOID pCtlData, PVOID) {
     CritSecGate();
     if (!pszClass) return 0;
     HWND hwnd = 0;
@@ -160,9 +160,7 @@ BOOL WinIsWindowEnabled(HWND hwnd) {
     return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
 }
 
-BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
-    return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE);
-}
+BOOL WinShowWindow(HWND hwnd, BOOL fShow) { return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE); }
 
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
     CritSecGate();
@@ -241,9 +239,12 @@ HWND WinQueryWindow(HWND hwnd, SHORT cmd) {
     Window* w = FindWindowLocked(hwnd);
     if (!w) return 0;
     switch (cmd) {
-        case QW_PARENT: return w->parent;
-        case QW_OWNER: return w->owner;
-        default: return 0;
+        case QW_PARENT:
+            return w->parent;
+        case QW_OWNER:
+            return w->owner;
+        default:
+            return 0;
     }
 }
 

@@ -12,7 +12,9 @@ namespace {
 std::atomic<SHORT> lastFilePrint{NOT_PRINTED_YET};
 std::atomic<SHORT> lastSelectPrint{NOT_PRINTED_YET};
 
-std::atomic<SHORT>& LastOf(PrintWorker kind) { return kind == PrintWorker::SelectPrint ? lastSelectPrint : lastFilePrint; }
+std::atomic<SHORT>& LastOf(PrintWorker kind) {
+    return kind == PrintWorker::SelectPrint ? lastSelectPrint : lastFilePrint;
+}
 
 }  // namespace
 

@@ -58,7 +58,8 @@ void RunWorker(WorkerKind& kind) {
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     std::strcpy(kind.classBuffer, kind.className);
     WinRegisterClass(AppState.hab, kind.classBuffer, kind.procedure, 0, 0);
-    HWND object = WinCreateWindow(HWND_OBJECT, kind.classBuffer, nullptr, 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+    HWND object =
+        WinCreateWindow(HWND_OBJECT, kind.classBuffer, nullptr, 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
     *kind.objectWindow = object;
     kind.starting = false;
 
@@ -126,8 +127,9 @@ MRESULT FPRINTOBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT FSELECTDID_PRINTOBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
-    return WorkerWindow(hwnd, message, mp1, mp2, AppState.hwndSelectPrintObject,
-                        [](HWND) { NotePrintOutcome(PrintWorker::SelectPrint, RunLprCommand(AppState.hwndFileDialog, 0)); });
+    return WorkerWindow(hwnd, message, mp1, mp2, AppState.hwndSelectPrintObject, [](HWND) {
+        NotePrintOutcome(PrintWorker::SelectPrint, RunLprCommand(AppState.hwndFileDialog, 0));
+    });
 }
 
 MRESULT FQUERYREMOTEPRINTEROBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {

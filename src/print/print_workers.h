@@ -6,9 +6,9 @@
 #include "pm/pm.h"
 
 enum class PrintWorker {
-    FilePrint,      // File > Print: "FPRINT"
-    SelectPrint,    // the Select-file dialog's Print button: "FSELECTDID_PRINT"
-    QueryPrinter,   // File > Query remote printer: "FQUERYREMOTEPRINTER"
+    FilePrint,     // File > Print: "FPRINT"
+    SelectPrint,   // the Select-file dialog's Print button: "FSELECTDID_PRINT"
+    QueryPrinter,  // File > Query remote printer: "FQUERYREMOTEPRINTER"
 };
 
 // Starts a worker of the kind unless one lives; on the main thread.

@@ -17,7 +17,8 @@ void ListQueryOutput(HWND dialog) {
     WinSendDlgItemMsg(dialog, IDL_QUERYOUTPUT, LM_DELETEALL, nullptr, nullptr);
     const QueryOutputTable* table = FetchQueryOutputTable();
     for (const CHAR* row : table->Line) {
-        if (row[0] != '\0') WinSendDlgItemMsg(dialog, IDL_QUERYOUTPUT, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(row));
+        if (row[0] != '\0')
+            WinSendDlgItemMsg(dialog, IDL_QUERYOUTPUT, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(row));
     }
 }
 

@@ -17,8 +17,7 @@
 
 namespace {
 
-constexpr CHAR NO_PRINTER_SELECTED[] =
-    "No printer is selected.  Choose one with Options > Printer > Select printer...";
+constexpr CHAR NO_PRINTER_SELECTED[] = "No printer is selected.  Choose one with Options > Printer > Select printer...";
 constexpr CHAR NO_SERVER_SELECTED[] = "No server is selected.  Choose one with Options > Server > Select server...";
 
 std::string Bounded(PCSZ name) { return std::string(name, strnlen(name, NAME_LENGTH)); }
@@ -45,16 +44,27 @@ std::vector<std::string> FailureRows(const lpd::Result& result, const std::strin
             why = "No computer named " + host + " is known on the network.  Check the server's name.";
             break;
         case lpd::Error::LookupFailed:
-            why = "The name " + host + " cannot be looked up just now: the name service did not answer.  Try again later.";
+            why = "The name " + host +
+                  " cannot be looked up just now: the name service did not answer.  Try again later.";
             break;
         case lpd::Error::ConnectionRefused:
             why = host + " refused the connection: no print server takes requests on its port " + server.port + ".";
             break;
-        case lpd::Error::TimedOut: why = host + " did not answer in time: " + result.message + "."; break;
-        case lpd::Error::ConnectFailed: why = host + " cannot be reached (" + result.message + ")."; break;
-        case lpd::Error::ConnectionLost: why = "The connection to " + host + " broke off: " + result.message + "."; break;
-        case lpd::Error::InvalidQueue: why = "The name " + printer + " cannot be sent to a print server."; break;
-        default: why = result.message + "."; break;
+        case lpd::Error::TimedOut:
+            why = host + " did not answer in time: " + result.message + ".";
+            break;
+        case lpd::Error::ConnectFailed:
+            why = host + " cannot be reached (" + result.message + ").";
+            break;
+        case lpd::Error::ConnectionLost:
+            why = "The connection to " + host + " broke off: " + result.message + ".";
+            break;
+        case lpd::Error::InvalidQueue:
+            why = "The name " + printer + " cannot be sent to a print server.";
+            break;
+        default:
+            why = result.message + ".";
+            break;
     }
     return {"The queue of printer " + printer + " on server " + host + " could not be read.", why};
 }

@@ -19,14 +19,13 @@ pm::DialogTemplate AboutDialog(USHORT id) {
     dialog.cy = 140;
     dialog.items = {
         {WC_STATIC, IDC_PURPOSE, "Presentation Manager interface to the LPR command", kCentredLine, 8, 118, 224, 12},
-        {WC_STATIC, 258, "Vantrel prints your files on remote printers through their LPD print servers.",
-         kCentredLine, 8, 98, 224, 18},
+        {WC_STATIC, 258, "Vantrel prints your files on remote printers through their LPD print servers.", kCentredLine,
+         8, 98, 224, 18},
         {WC_STATIC, 259, "Keep a table of printers and a table of servers, pick one of each and a file, and print.",
          kCentredLine, 8, 78, 224, 18},
-        {WC_STATIC, 260, "Printing runs in the background, so the window stays live while lpr works.",
-         kCentredLine, 8, 58, 224, 18},
-        {WC_STATIC, 261, "The tables are kept in a configuration file of Vantrel's own.", kCentredLine, 8, 40,
-         224, 16},
+        {WC_STATIC, 260, "Printing runs in the background, so the window stays live while lpr works.", kCentredLine, 8,
+         58, 224, 18},
+        {WC_STATIC, 261, "The tables are kept in a configuration file of Vantrel's own.", kCentredLine, 8, 40, 224, 16},
         {WC_STATIC, 262, id == IDD_LOGO ? kLogoHelpLine : kAboutHelpLine, kCentredLine, 8, 26, 224, 12},
         {WC_BUTTON, IDC_ENTER, "Enter", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 95, 6, 50, 14},
     };

@@ -20,8 +20,7 @@ constexpr SHORT kFieldWidth = kWidth - kFieldX - 8;
 constexpr SHORT kListWidth = (kWidth - 24) / 2;
 constexpr SHORT kSecondListX = 8 + kListWidth + 8;
 
-pm::DialogTemplate FileDialog(USHORT id, const char* title, const char* fileLabel, const char* action,
-                              bool withPrint) {
+pm::DialogTemplate FileDialog(USHORT id, const char* title, const char* fileLabel, const char* action, bool withPrint) {
     pm::DialogTemplate dialog;
     dialog.id = id;
     dialog.title = title;

@@ -12,12 +12,11 @@ pm::HelpTableResource HelpTable() {
 }
 
 pm::HelpSubtableResource HelpSubtable() {
-    static const USHORT items[] = {IDM_FILE,         IDM_NEW,           IDM_OPEN,          IDM_SAVE,
-                                   IDM_SAVEAS,       IDM_PRINT,         IDM_SELECTFILE,    IDM_QUERYPRINTER,
-                                   IDM_EXIT,         IDM_OPTIONS,       IDM_PRINTER,       IDM_SELECTPRINTER,
-                                   IDM_ADDPRINTER,   IDM_DELETEPRINTER, IDM_CHANGEPRINTER, IDM_SERVER,
-                                   IDM_SELECTSERVER, IDM_ADDSERVER,     IDM_DELETESERVER,  IDM_CHANGESERVER,
-                                   IDM_NOLPRMESSAGES, IDM_UNIXFORMAT};
+    static const USHORT items[] = {
+        IDM_FILE,         IDM_NEW,           IDM_OPEN,          IDM_SAVE,      IDM_SAVEAS,       IDM_PRINT,
+        IDM_SELECTFILE,   IDM_QUERYPRINTER,  IDM_EXIT,          IDM_OPTIONS,   IDM_PRINTER,      IDM_SELECTPRINTER,
+        IDM_ADDPRINTER,   IDM_DELETEPRINTER, IDM_CHANGEPRINTER, IDM_SERVER,    IDM_SELECTSERVER, IDM_ADDSERVER,
+        IDM_DELETESERVER, IDM_CHANGESERVER,  IDM_NOLPRMESSAGES, IDM_UNIXFORMAT};
     pm::HelpSubtableResource subtable{ID_MAINWINDOW, {}};
     for (USHORT id : items) subtable.items.push_back({id, id});
     return subtable;

@@ -11,7 +11,7 @@ namespace {
 struct Shape {
     double x0, y0, x1, y1;  // in units of the icon's size, from the top left
     double radius;
-    std::uint32_t colour;   // 0xRRGGBB
+    std::uint32_t colour;  // 0xRRGGBB
 };
 
 // Coverage of a rounded rectangle at a pixel, sampled 4 x 4 for smooth edges.
@@ -62,8 +62,7 @@ pm::IconResource PrinterIcon(int size) {
         {0.28, 0.06, 0.72, 0.46, 0.02, 0x6A6A6A},  // the sheet's shadow edge
         {0.29, 0.07, 0.71, 0.45, 0.02, 0xFFFFFF},  // the sheet going in
         {0.34, 0.15, 0.66, 0.17, 0.01, 0x8090B0},  // lines of print
-        {0.34, 0.21, 0.62, 0.23, 0.01, 0x8090B0},
-        {0.34, 0.27, 0.64, 0.29, 0.01, 0x8090B0},
+        {0.34, 0.21, 0.62, 0.23, 0.01, 0x8090B0}, {0.34, 0.27, 0.64, 0.29, 0.01, 0x8090B0},
         {0.08, 0.38, 0.92, 0.80, 0.07, 0x3C4654},  // the body's outline
         {0.10, 0.40, 0.90, 0.78, 0.06, 0x8C9AAE},  // the body
         {0.10, 0.40, 0.90, 0.52, 0.05, 0xB4C0D0},  // its lit top
@@ -71,8 +70,7 @@ pm::IconResource PrinterIcon(int size) {
         {0.24, 0.70, 0.76, 0.94, 0.02, 0x6A6A6A},  // the printed sheet's edge
         {0.25, 0.70, 0.75, 0.93, 0.02, 0xFFFFFF},  // the printed sheet
         {0.30, 0.78, 0.70, 0.80, 0.01, 0x303030},  // its lines
-        {0.30, 0.84, 0.62, 0.86, 0.01, 0x303030},
-        {0.76, 0.45, 0.84, 0.50, 0.025, 0x2EC44A},  // the ready light
+        {0.30, 0.84, 0.62, 0.86, 0.01, 0x303030}, {0.76, 0.45, 0.84, 0.50, 0.025, 0x2EC44A},  // the ready light
     };
     for (const Shape& s : shapes) Paint(icon.pixels, size, s);
     return icon;

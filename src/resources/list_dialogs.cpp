@@ -57,10 +57,11 @@ pm::DialogTemplate ListDialog(const ListDialogContent& c) {
 
     auto& items = dialog.items;
     items.push_back({NAME_FIELD_CLASS, c.nameField, "", FIELD, MARGIN, nameY, NAME_WIDTH, FIELD_HEIGHT});
-    items.push_back({WC_STATIC, IDT_NAME_LABEL, c.nameLabel, LABEL, MARGIN, static_cast<SHORT>(nameY + FIELD_HEIGHT + 1),
-                     INNER_WIDTH, LABEL_HEIGHT});
+    items.push_back({WC_STATIC, IDT_NAME_LABEL, c.nameLabel, LABEL, MARGIN,
+                     static_cast<SHORT>(nameY + FIELD_HEIGHT + 1), INNER_WIDTH, LABEL_HEIGHT});
     if (described) {
-        items.push_back({WC_ENTRYFIELD, c.descriptionField, "", FIELD, MARGIN, descriptionY, INNER_WIDTH, FIELD_HEIGHT});
+        items.push_back(
+            {WC_ENTRYFIELD, c.descriptionField, "", FIELD, MARGIN, descriptionY, INNER_WIDTH, FIELD_HEIGHT});
         items.push_back({WC_STATIC, IDT_DESCRIPTION_LABEL, c.descriptionLabel, LABEL, MARGIN,
                          static_cast<SHORT>(descriptionY + FIELD_HEIGHT + 1), INNER_WIDTH, LABEL_HEIGHT});
     }
@@ -79,8 +80,8 @@ pm::DialogTemplate ListDialog(const ListDialogContent& c) {
     if (c.unixFormatBox) {
         // A plain check box: its dialog flips it, it never changes by itself.
         constexpr SHORT boxX = MARGIN + NAME_WIDTH + 16;
-        items.push_back({WC_BUTTON, IDC_UNIX_FORMAT, "Use UNIX format", WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, boxX, nameY,
-                         static_cast<SHORT>(WIDTH - MARGIN - boxX), FIELD_HEIGHT});
+        items.push_back({WC_BUTTON, IDC_UNIX_FORMAT, "Use UNIX format", WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, boxX,
+                         nameY, static_cast<SHORT>(WIDTH - MARGIN - boxX), FIELD_HEIGHT});
     }
     return dialog;
 }

@@ -35,8 +35,8 @@ inline constexpr int PROGRAM_DID_NOT_END = 101;
 }
 
 // A check in the user's part; a failure ends the process with USER_FAILED.
-#define USER_EXPECT(condition)                                                         \
-    do {                                                                               \
+#define USER_EXPECT(condition)                                                              \
+    do {                                                                                    \
         if (!(condition)) ::apptest::UserFailed(__FILE__, __LINE__, "failed: " #condition); \
     } while (0)
 

@@ -69,7 +69,7 @@ long EndAndPeakRss(pid_t pid) {
 }
 
 struct Start {
-    double paintedMs = -1;     // exec to the final picture on the screen
+    double paintedMs = -1;         // exec to the final picture on the screen
     std::size_t framesBefore = 0;  // other pictures the window showed first
     long peakRssKiB = -1;
     xtest::ScreenRect rect;
@@ -124,7 +124,8 @@ struct Opening {
     std::size_t framesBefore = 0;
 };
 
-Opening MeasureOpening(xtest::ScreenWatch& watch, const std::string& vantrel, const std::vector<std::string>& settings) {
+Opening MeasureOpening(xtest::ScreenWatch& watch, const std::string& vantrel,
+                       const std::vector<std::string>& settings) {
     Opening opening;
     watch.Forget();
     const pid_t pid = Spawn({vantrel}, settings);
@@ -227,7 +228,8 @@ int main(int argc, char** argv) {
     const double bare = Median(series["bare SDL2 renderer"].painted);
     const double bareRss = Median(series["bare SDL2 renderer"].rss);
     std::printf("main window against the bare renderer program: %.2fx the time, %.2fx the peak RSS\n",
-                Median(series["vantrel main window"].painted) / bare, Median(series["vantrel main window"].rss) / bareRss);
+                Median(series["vantrel main window"].painted) / bare,
+                Median(series["vantrel main window"].rss) / bareRss);
     std::printf("input to painted picture: pull-down %.1f ms, dialog %.1f ms (earlier frames: %zu)\n",
                 Median(pulldowns), Median(dialogs), openingFramesBefore);
     return 0;

@@ -13,8 +13,8 @@ using namespace apptest;
 // windows of the same title on the display meanwhile).
 unsigned long OwnNativeWindow(const std::string& title) {
     for (int attempt = 0; attempt < 250; ++attempt) {
-        xtest::ToolRun found = xtest::Run({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(getpid()),
-                                           "--name", "^" + title + "$"});
+        xtest::ToolRun found = xtest::Run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                           std::to_string(getpid()), "--name", "^" + title + "$"});
         if (found.exitCode == 0) return std::strtoul(found.out.c_str(), nullptr, 10);
         usleep(20000);
     }
@@ -31,7 +31,8 @@ TEST_F(FileToPrintTest, AFileDraggedFromTheDesktopOntoTheWindowBecomesTheFileToP
                         USER_EXPECT(native != 0);
                         USER_EXPECT(xtest::DropFileByXdnd(native, file));
                         USER_EXPECT(robot::WaitUntil([&] {
-                            return FileToPrint() == std::make_pair(dir + "/from the desktop", std::string("100% sure.txt"));
+                            return FileToPrint() ==
+                                   std::make_pair(dir + "/from the desktop", std::string("100% sure.txt"));
                         }));
                         Exit(frame);
                     });

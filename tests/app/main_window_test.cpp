@@ -61,7 +61,7 @@ TEST_F(MainWindowTest, NoAtTheCloseQuestionSavesAndThenExits) {
                     // The successful save closes the window with no second question.
                 }),
                 ::testing::ExitedWithCode(1), "");
-    struct stat info{};
+    struct stat info {};
     EXPECT_EQ(stat(file.c_str(), &info), 0) << "the configuration was saved before the exit";
 }
 
@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, SaveWritesTheCurrentFileWithoutAsking) {
                     Exit(frame);
                 }),
                 ::testing::ExitedWithCode(1), "");
-    struct stat info{};
+    struct stat info {};
     EXPECT_EQ(stat(file.c_str(), &info), 0);
 }
 

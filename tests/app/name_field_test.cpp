@@ -34,8 +34,8 @@ void RunHost() {
     HWND client = 0;
     HWND host = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Host", "Names", 0, 0, 1, &client);
     WinSetWindowPos(host, HWND_TOP, 100, 100, 300, 120, SWP_MOVE | SWP_SIZE);
-    HWND name = WinCreateWindow(client, NAME_FIELD_CLASS, "", WS_VISIBLE | ES_MARGIN, 10, 30, 200, 24, client,
-                                HWND_TOP, 400, nullptr, nullptr);
+    HWND name = WinCreateWindow(client, NAME_FIELD_CLASS, "", WS_VISIBLE | ES_MARGIN, 10, 30, 200, 24, client, HWND_TOP,
+                                400, nullptr, nullptr);
     WinSendMsg(name, EM_SETTEXTLIMIT, MPFROMSHORT(24), nullptr);
     WinSetWindowPos(host, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
     WinSetFocus(HWND_DESKTOP, name);

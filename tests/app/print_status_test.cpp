@@ -80,9 +80,10 @@ TEST_F(PrintStatus, TheClientShowsWhatAPrintUsesAndHowTheLastOneEnded) {
     RUN_VANTREL([this] {
         HWND frame = WaitForMainWindow();
         using Lines = std::vector<std::string>;
-        USER_EXPECT(Shown() == (Lines{"Printer: none selected", "Server: none selected", "File: none chosen",
-                                      "No lpr messages: on    Unix format: on", "Last File > Print: nothing printed yet",
-                                      "Last Print from Select file: nothing printed yet"}));
+        USER_EXPECT(Shown() ==
+                    (Lines{"Printer: none selected", "Server: none selected", "File: none chosen",
+                           "No lpr messages: on    Unix format: on", "Last File > Print: nothing printed yet",
+                           "Last Print from Select file: nothing printed yet"}));
         USER_EXPECT(DarkPixels(AppState.hwndClient) > 200);
 
         Fill(Printers(), {{0, "PRN1 Laser"}});

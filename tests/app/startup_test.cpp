@@ -39,8 +39,7 @@ TEST_F(StartupTest, WithoutTheSettingTheLogoStaysUntilEnterAndIgnoresEsc) {
                     HWND logo = robot::WaitForWindow(LOGO);
                     USER_EXPECT(logo != 0);
                     // Help comes after the logo, and the logo says so.
-                    USER_EXPECT(robot::ItemText(logo, 262) ==
-                                "F1 gives help once the main window is open.");
+                    USER_EXPECT(robot::ItemText(logo, 262) == "F1 gives help once the main window is open.");
                     USER_EXPECT(robot::SavePng(logo, std::string(VANTREL_BIN_DIR) + "/../tests/logo.png"));
                     robot::Key(VK_ESC);
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -99,28 +98,29 @@ TEST_F(StartupTest, WithoutAHelpLibraryTheUserIsToldOnceAndHelpDoesNothing) {
 }
 
 TEST_F(StartupTest, HelpForHelpAndKeysHelpShowTheirPanels) {
-    EXPECT_EXIT(RunVantrel([] {
-                    HWND frame = WaitForMainWindow();
-                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_HELPFORHELP));
-                    // The viewer carries the panel's title.
-                    HWND viewer = robot::WaitForWindow("Using help");
-                    USER_EXPECT(viewer != 0);
-                    HWND client = WinWindowFromID(viewer, FID_CLIENT);
-                    USER_EXPECT(robot::ItemText(client, pm::kHelpPanelTitleId) == "Using help");
-                    USER_EXPECT(robot::ClickMenuItem(frame, SC_HELPKEYS));
-                    USER_EXPECT(robot::WaitForWindow("Keys") == viewer);
-                    USER_EXPECT(robot::SavePng(viewer, std::string(VANTREL_BIN_DIR) + "/../tests/help_keys.png"));
-                    USER_EXPECT(robot::ClickMenuItem(frame, SC_HELPINDEX));
-                    USER_EXPECT(robot::WaitForWindow("Help index") == viewer);
-                    USER_EXPECT(robot::SavePng(viewer, std::string(VANTREL_BIN_DIR) + "/../tests/vantrel_help_index.png"));
-                    // F1 in the main window: its panel, with links to the commands it names.
-                    robot::Click(WinWindowFromID(frame, FID_CLIENT));
-                    robot::Key(VK_F1);
-                    USER_EXPECT(robot::WaitForWindow("Vantrel") == viewer);
-                    USER_EXPECT(robot::SavePng(viewer, std::string(VANTREL_BIN_DIR) + "/../tests/vantrel_help_main.png"));
-                    Exit(frame);
-                }),
-                ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        RunVantrel([] {
+            HWND frame = WaitForMainWindow();
+            USER_EXPECT(robot::ClickMenuItem(frame, IDM_HELPFORHELP));
+            // The viewer carries the panel's title.
+            HWND viewer = robot::WaitForWindow("Using help");
+            USER_EXPECT(viewer != 0);
+            HWND client = WinWindowFromID(viewer, FID_CLIENT);
+            USER_EXPECT(robot::ItemText(client, pm::kHelpPanelTitleId) == "Using help");
+            USER_EXPECT(robot::ClickMenuItem(frame, SC_HELPKEYS));
+            USER_EXPECT(robot::WaitForWindow("Keys") == viewer);
+            USER_EXPECT(robot::SavePng(viewer, std::string(VANTREL_BIN_DIR) + "/../tests/help_keys.png"));
+            USER_EXPECT(robot::ClickMenuItem(frame, SC_HELPINDEX));
+            USER_EXPECT(robot::WaitForWindow("Help index") == viewer);
+            USER_EXPECT(robot::SavePng(viewer, std::string(VANTREL_BIN_DIR) + "/../tests/vantrel_help_index.png"));
+            // F1 in the main window: its panel, with links to the commands it names.
+            robot::Click(WinWindowFromID(frame, FID_CLIENT));
+            robot::Key(VK_F1);
+            USER_EXPECT(robot::WaitForWindow("Vantrel") == viewer);
+            USER_EXPECT(robot::SavePng(viewer, std::string(VANTREL_BIN_DIR) + "/../tests/vantrel_help_main.png"));
+            Exit(frame);
+        }),
+        ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(StartupTest, AHelpManagerOutOfMemoryTurnsHelpOff) {

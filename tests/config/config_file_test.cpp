@@ -148,8 +148,8 @@ const std::vector<ReaderCase> kReaderCases = {
      {{0, "A a"}, {1, "B b"}, {2, "C c"}, {3, "D d"}, {4, "E e"}},
      {{0, 1}, {1, 0}, {2, 0}, {3, 1}, {4, 0}}},
     {"slot numbers",
-     {"0x7f printer = HEX x", "010 printer = OCT x", "+2 printer = PLUS x", "128 printer = BIG x",
-      "-1 printer = NEG x", "99999999999 printer = HUGE x", "x printer = NONE x"},
+     {"0x7f printer = HEX x", "010 printer = OCT x", "+2 printer = PLUS x", "128 printer = BIG x", "-1 printer = NEG x",
+      "99999999999 printer = HUGE x", "x printer = NONE x"},
      {{2, "PLUS x"}, {8, "OCT x"}, {127, "HEX x"}},
      {},
      {}},
@@ -164,8 +164,8 @@ const std::vector<ReaderCase> kReaderCases = {
      {},
      {}},
     {"fields over their limits",
-     {"0 printer = " + k128, "1 printer = " + k129, "2 server = Y " + k128, "3 server = Y " + k129, "4 printer =",
-      "5 server = Ynoblank", "6 printer == X y", "7 printerX = P7 x"},
+     {"0 printer = " + k128, "1 printer = " + k129, "2 server = Y " + k128, "3 server = Y " + k129,
+      "4 printer =", "5 server = Ynoblank", "6 printer == X y", "7 printerX = P7 x"},
      {{0, k128}},
      {{2, k128}},
      {{2, 1}}},
@@ -192,7 +192,8 @@ TEST_F(ConfigFile, LoadTakesEachLineAsItsFieldsSayAndSkipsTheRest) {
             tables.emplace_back(UsedEntries(FetchPrinterBlock()->PrinterTable),
                                 UsedEntries(FetchServerBlock()->ServerTable));
             std::map<int, SHORT> caseFlags;
-            for (const auto& [slot, text] : tables.back().second) caseFlags[slot] = FetchServerBlock()->ServerUnixFlags[slot];
+            for (const auto& [slot, text] : tables.back().second)
+                caseFlags[slot] = FetchServerBlock()->ServerUnixFlags[slot];
             flags.push_back(caseFlags);
         }
     });
@@ -395,8 +396,7 @@ TEST_P(SaveCannotOpen, ReportsTheFileAndLeavesConfigModified) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveCannotOpen,
-                         ::testing::Values(FailedSave{"FileSave", 1, MBID_OK},
-                                           FailedSave{"SaveAsRetry", 0, MBID_RETRY},
+                         ::testing::Values(FailedSave{"FileSave", 1, MBID_OK}, FailedSave{"SaveAsRetry", 0, MBID_RETRY},
                                            FailedSave{"SaveAsCancel", 0, MBID_CANCEL}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -409,7 +409,8 @@ TEST_F(ConfigFile, SaveThatCannotWriteLeavesTheOldFileByteForByte) {
     SHORT result = -1, modified = -1;
     program.Run([&](ClientWindow& window, OwnerWindow&) {
         for (int slot = 0; slot < NAME_TABLE_SLOTS; ++slot) {
-            PutEntry(FetchPrinterBlock()->PrinterTable, slot, "PRN" + std::to_string(slot) + " " + std::string(100, 'x'));
+            PutEntry(FetchPrinterBlock()->PrinterTable, slot,
+                     "PRN" + std::to_string(slot) + " " + std::string(100, 'x'));
         }
         SetFileSpec(FetchConfigSaveSpec(), dir.path, "kept.ini");
         AppState.ConfigModified = 3;
@@ -644,7 +645,8 @@ TEST_F(ConfigFile, SaveInPlaceThatCannotWritePutsTheOldContentBack) {
     SHORT result = -1;
     program.Run([&](ClientWindow& window, OwnerWindow&) {
         for (int slot = 0; slot < NAME_TABLE_SLOTS; ++slot) {
-            PutEntry(FetchPrinterBlock()->PrinterTable, slot, "PRN" + std::to_string(slot) + " " + std::string(100, 'x'));
+            PutEntry(FetchPrinterBlock()->PrinterTable, slot,
+                     "PRN" + std::to_string(slot) + " " + std::string(100, 'x'));
         }
         SetFileSpec(FetchConfigSaveSpec(), dir.path, "a.ini");
         std::signal(SIGXFSZ, SIG_IGN);
@@ -722,8 +724,8 @@ TEST_F(ConfigFile, ALoadedFileSavesAndLoadsBackTheSame) {
     const std::string raw = std::string("0 printer = NUL x") + static_cast<char>(CONFIG_MASK ^ 0);
     const std::string eof = std::string("1 printer = EOF x") + static_cast<char>(CONFIG_MASK ^ 26) + "y";
     const std::string cr = std::string("0 server = Y CR x") + static_cast<char>(CONFIG_MASK ^ '\r') + "y";
-    WriteBytes(dir.File("odd.ini"), MaskedFile({"Vantrel 3 2", raw, eof, "2 printer = KEPT \xC3\xA9", cr,
-                                                "1 server = N HOST kept"}));
+    WriteBytes(dir.File("odd.ini"),
+               MaskedFile({"Vantrel 3 2", raw, eof, "2 printer = KEPT \xC3\xA9", cr, "1 server = N HOST kept"}));
     SHORT loaded = -1, saved = -1, reloaded = -1;
     std::pair<Entries, Entries> first, second;
     program.Run([&](ClientWindow& window, OwnerWindow& owner) {

@@ -137,8 +137,7 @@ TEST_P(KilledSave, LeavesTheOldFileOrTheNewOneWhole) {
                 GetParam().name, call - 1, oldSeen, newSeen, copySeen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KilledSave,
-                         ::testing::Values(KillCase{"Renamed", false}, KillCase{"InPlace", true}),
+INSTANTIATE_TEST_SUITE_P(Cases, KilledSave, ::testing::Values(KillCase{"Renamed", false}, KillCase{"InPlace", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The header goes first; the reader after it takes the rest.
     size_t headerEnd = saved.find("\r\n");
-    if (headerEnd == std::string::npos || saved.compare(0, 8, "Vantrel ", 8) == 0) std::abort();  // masked, so never plain
+    if (headerEnd == std::string::npos || saved.compare(0, 8, "Vantrel ", 8) == 0)
+        std::abort();  // masked, so never plain
     CHAR header[CONFIG_LINE_BUFFER] = {};
     for (size_t i = 0; i < headerEnd && i < CONFIG_LINE_LENGTH; ++i) header[i] = MaskConfigChar(saved[i]);
     if (std::strncmp(header, "Vantrel ", 8) != 0) std::abort();

@@ -32,8 +32,8 @@ public:
         std::mt19937 random(1179);
         std::uniform_int_distribution<int> extra(0, 16);
         for (int i = 0; i < FILES; ++i) {
-            std::string name = "report-" + std::to_string(random()) + std::string(static_cast<size_t>(extra(random)), 'x') +
-                               (i % 3 ? ".txt" : ".DAT");
+            std::string name = "report-" + std::to_string(random()) +
+                               std::string(static_cast<size_t>(extra(random)), 'x') + (i % 3 ? ".txt" : ".DAT");
             std::ofstream(path + "/" + name).close();
             nameBytes += name.size();
         }

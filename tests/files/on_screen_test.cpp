@@ -92,7 +92,8 @@ TEST_F(OnScreenTest, ChoosingTheFileToPrintWithTheMouse) {
                 PointAtFirstRow(Control(dialog, IDL_DIRECTORIES));
                 Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
                 USER_EXPECT(robot::WaitUntil([&] { return FieldText(dialog, IDE_CURRENT_DIRECTORY) == c + "/docs"; }));
-                USER_EXPECT(robot::WaitUntil([&] { return Items(dialog, IDL_FILES) == std::vector<std::string>{"letter.txt"}; }));
+                USER_EXPECT(robot::WaitUntil(
+                    [&] { return Items(dialog, IDL_FILES) == std::vector<std::string>{"letter.txt"}; }));
 
                 PointAtFirstRow(Control(dialog, IDL_FILES));
                 Xdotool({"click", "1"});

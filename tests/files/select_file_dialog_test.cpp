@@ -105,7 +105,8 @@ TEST_F(SelectFileTest, PrintTwiceAtOnceRunsOnePrintAndTheDialogStaysOpen) {
                 USER_EXPECT(std::string(FetchPrintFileSpec()->szFileName) == "a.txt");
                 std::ofstream(Release()).close();
                 USER_EXPECT(robot::WaitUntil([&] { return PrintEnabled(dialog); }));
-                USER_EXPECT(robot::WaitUntil([&] { return !(robot::MenuItemAttributes(frame, IDM_PRINT) & MIA_DISABLED); }));
+                USER_EXPECT(
+                    robot::WaitUntil([&] { return !(robot::MenuItemAttributes(frame, IDM_PRINT) & MIA_DISABLED); }));
                 USER_EXPECT(AppState.hwndFileDialog == dialog);
                 Press(dialog, DID_CANCEL);
                 USER_EXPECT(robot::WaitForWindowGone(SELECT_FILE_TITLE));
@@ -129,7 +130,8 @@ TEST_F(SelectFileTest, PrintWithTheBlankNameAsksForTheFileOverTheDialog) {
                 robot::AnswerMessageBox(box, MBID_RETRY);
                 USER_EXPECT(robot::WaitUntil([&] { return robot::Focus() == Control(dialog, IDL_FILES); }));
                 USER_EXPECT(robot::FindWindow(SELECT_FILE_TITLE) == dialog);
-                USER_EXPECT(robot::WaitUntil([&] { return !WinIsWindow(AppState.hab, AppState.hwndSelectPrintObject); }));
+                USER_EXPECT(
+                    robot::WaitUntil([&] { return !WinIsWindow(AppState.hab, AppState.hwndSelectPrintObject); }));
                 Press(dialog, IDB_PRINT);
                 robot::AnswerMessageBox(ExpectBox(PLEASE_SPECIFY), MBID_CANCEL);
                 USER_EXPECT(robot::WaitForWindowGone(SELECT_FILE_TITLE));

@@ -13,8 +13,7 @@
 
 #include <unistd.h>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (const char* out = std::getenv("ARGV_ECHO_OUT")) {
         char exe[4096];
         const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);

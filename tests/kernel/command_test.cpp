@@ -25,8 +25,7 @@ protected:
 
     // argv_echo finds where to write through the environment, so every run
     // here also shows that the environment reaches the program.
-    void SetUp() override
-    {
+    void SetUp() override {
         setenv("ARGV_ECHO_OUT", record.c_str(), 1);
         unsetenv("VANTREL_TERMINAL");
         unsetenv("DISPLAY");
@@ -34,8 +33,7 @@ protected:
     }
 };
 
-TEST_F(CommandProcessor, AFileNameWithShellCharactersArrivesAsOneArgument)
-{
+TEST_F(CommandProcessor, AFileNameWithShellCharactersArrivesAsOneArgument) {
     ASSERT_EQ(chdir(tree.root().c_str()), 0);
     const std::string file = tree.root() + "/my file \"q\" 'x' ; $(touch marker) `touch marker2` & | > out.txt *";
     const CommandLine command{"lpr -pPRN1 " + file, {kEcho, "-pPRN1", file}};
@@ -47,8 +45,7 @@ TEST_F(CommandProcessor, AFileNameWithShellCharactersArrivesAsOneArgument)
     }
 }
 
-TEST_F(CommandProcessor, TheResultIsTheProgramsExitCode)
-{
+TEST_F(CommandProcessor, TheResultIsTheProgramsExitCode) {
     struct Case {
         const char* what;
         std::vector<std::string> argv;
@@ -73,8 +70,7 @@ TEST_F(CommandProcessor, TheResultIsTheProgramsExitCode)
     }
 }
 
-TEST_F(CommandProcessor, LprWithNoneBesideTheProgramComesFromPath)
-{
+TEST_F(CommandProcessor, LprWithNoneBesideTheProgramComesFromPath) {
     const std::string onPath = tree.Directory("bin") + "/lpr";
     std::filesystem::copy_file(kEcho, onPath);
     setenv("PATH", (tree.Path("bin") + ":" + std::getenv("PATH")).c_str(), 1);
@@ -89,8 +85,7 @@ TEST_F(CommandProcessor, LprWithNoneBesideTheProgramComesFromPath)
 // and with an environment of its own, as a terminal whose launcher hands the
 // window to a server; "idle" never runs
 // its command; "failing" neither, and says so by its exit code.
-std::string StandInTerminal(const TempTree& tree, const std::string& name)
-{
+std::string StandInTerminal(const TempTree& tree, const std::string& name) {
     const std::string log = "printf '%s\\n' \"$@\" > \"$TERMINAL_LOG\"\nshift\n";
     const std::string run = "/bin/sh -c \"$*\" < /dev/null";
     const std::map<std::string, std::string> bodies = {
@@ -102,8 +97,7 @@ std::string StandInTerminal(const TempTree& tree, const std::string& name)
     return tree.File("terminals/" + name, "#!/bin/sh\n" + bodies.at(name), 0755);
 }
 
-std::vector<std::string> Lines(const std::string& file)
-{
+std::vector<std::string> Lines(const std::string& file) {
     std::ifstream in(file);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -112,8 +106,7 @@ std::vector<std::string> Lines(const std::string& file)
 
 // A session of its own: in the terminal when there is one, else directly with
 // the program's output on our standard error.
-TEST_F(CommandProcessor, ASessionOfItsOwnRunsInATerminalOrDirectly)
-{
+TEST_F(CommandProcessor, ASessionOfItsOwnRunsInATerminalOrDirectly) {
     const std::string desktopTerminals = tree.Directory("desktop");
     std::filesystem::copy_file(StandInTerminal(tree, "joining"), desktopTerminals + "/x-terminal-emulator");
     const std::string runtime = tree.Directory("run");
@@ -132,7 +125,8 @@ TEST_F(CommandProcessor, ASessionOfItsOwnRunsInATerminalOrDirectly)
     } cases[] = {
         {"named terminal", StandInTerminal(tree, "joining"), std::nullopt, true},
         {"named terminal, display too", StandInTerminal(tree, "joining"), ":99", true},
-        {"terminal that returns at once and runs the job later", StandInTerminal(tree, "detaching"), std::nullopt, true},
+        {"terminal that returns at once and runs the job later", StandInTerminal(tree, "detaching"), std::nullopt,
+         true},
         {"set and empty", "", ":99", false},
         {"no terminal, no display", std::nullopt, std::nullopt, false},
         {"terminal missing", tree.Path("absent/xterm"), ":99", false},
@@ -147,10 +141,14 @@ TEST_F(CommandProcessor, ASessionOfItsOwnRunsInATerminalOrDirectly)
         SCOPED_TRACE(each.what);
         std::filesystem::remove(record);
         std::filesystem::remove(terminalLog);
-        if (each.terminal) setenv("VANTREL_TERMINAL", each.terminal->c_str(), 1);
-        else unsetenv("VANTREL_TERMINAL");
-        if (each.display) setenv("DISPLAY", each.display->c_str(), 1);
-        else unsetenv("DISPLAY");
+        if (each.terminal)
+            setenv("VANTREL_TERMINAL", each.terminal->c_str(), 1);
+        else
+            unsetenv("VANTREL_TERMINAL");
+        if (each.display)
+            setenv("DISPLAY", each.display->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
 
         testing::internal::CaptureStderr();
         const int result = RunCommand(CommandLine{"start /c lpr -n " + file, lpr, true});
@@ -169,8 +167,7 @@ TEST_F(CommandProcessor, ASessionOfItsOwnRunsInATerminalOrDirectly)
     }
 }
 
-TEST(TerminalJobFile, HoldsTheArgumentsAndTheEnvironmentExactly)
-{
+TEST(TerminalJobFile, HoldsTheArgumentsAndTheEnvironmentExactly) {
     const terminal_job::Job job{{"/usr/lib/vantrel/lpr", "-pPRN1", "", "a\nb c.txt"}, {"LPD_PORT=6515", "EMPTY="}};
     terminal_job::Job read;
     ASSERT_TRUE(terminal_job::ReadJobFile(terminal_job::JobFileText("/run/user/1/vantrel-job-x/run", job), read));
@@ -178,16 +175,16 @@ TEST(TerminalJobFile, HoldsTheArgumentsAndTheEnvironmentExactly)
     EXPECT_EQ(read.environment, job.environment);
     const std::string text = terminal_job::JobFileText("/r", job);
     EXPECT_TRUE(text.starts_with("#!/r\n"));
-    for (const std::string& damaged : {std::string("no hash bang"), std::string("#!/r\n"), text.substr(0, text.size() - 1),
-                                       std::string("#!/r\n9\0a\0", 9), std::string("#!/r\nx\0a\0", 9)}) {
+    for (const std::string& damaged :
+         {std::string("no hash bang"), std::string("#!/r\n"), text.substr(0, text.size() - 1),
+          std::string("#!/r\n9\0a\0", 9), std::string("#!/r\nx\0a\0", 9)}) {
         EXPECT_FALSE(terminal_job::ReadJobFile(damaged, read)) << damaged;
     }
 }
 
 // Whatever a terminal does with its command line, the file name reaches lpr
 // as one argument and nothing else runs.
-TEST_F(CommandProcessor, ATerminalThatReparsesItsCommandCannotSplitTheFileName)
-{
+TEST_F(CommandProcessor, ATerminalThatReparsesItsCommandCannotSplitTheFileName) {
     ASSERT_EQ(chdir(tree.root().c_str()), 0);
     setenv("XDG_RUNTIME_DIR", tree.Directory("run").c_str(), 1);
     setenv("TERMINAL_LOG", tree.Path("terminal.log").c_str(), 1);
@@ -205,8 +202,7 @@ TEST_F(CommandProcessor, ATerminalThatReparsesItsCommandCannotSplitTheFileName)
     }
 }
 
-TEST_F(CommandProcessor, WithoutASessionTheOutputStaysOnStandardOutput)
-{
+TEST_F(CommandProcessor, WithoutASessionTheOutputStaysOnStandardOutput) {
     setenv("ARGV_ECHO_SAY", "quiet", 1);
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunCommand(CommandLine{"", {kEcho}}), 0);

@@ -21,15 +21,13 @@ struct Found {
     bool operator==(const Found&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Found& found)
-{
+std::ostream& operator<<(std::ostream& out, const Found& found) {
     return out << found.name << ":" << std::hex << found.attributes;
 }
 
 // Every entry of a search on the default handle, one per call, in the order
 // they come.
-std::vector<Found> SearchAll(const std::string& pattern, USHORT mask, APIRET* firstResult = nullptr)
-{
+std::vector<Found> SearchAll(const std::string& pattern, USHORT mask, APIRET* firstResult = nullptr) {
     std::vector<Found> found;
     USHORT handle = HDIR_SYSTEM;
     USHORT count = 1;
@@ -46,8 +44,7 @@ std::vector<Found> SearchAll(const std::string& pattern, USHORT mask, APIRET* fi
     return found;
 }
 
-std::map<std::string, USHORT> ByName(const std::vector<Found>& found)
-{
+std::map<std::string, USHORT> ByName(const std::vector<Found>& found) {
     std::map<std::string, USHORT> names;
     for (const Found& each : found) names[each.name] = each.attributes;
     return names;
@@ -59,8 +56,7 @@ protected:
     const std::string c = tree.Directory("c");
     const std::string emptyDrive = tree.Directory("d");
 
-    void SetUp() override
-    {
+    void SetUp() override {
         tree.File("c/a.ini", "[a]");
         tree.File("c/B.Ini");
         tree.File("c/a.txt", "hello");
@@ -73,20 +69,19 @@ protected:
     }
 };
 
-TEST_F(DirectorySearch, TheRootListsEveryEntryWithItsAttributesAndNoDots)
-{
+TEST_F(DirectorySearch, TheRootListsEveryEntryWithItsAttributesAndNoDots) {
     const std::map<std::string, USHORT> expected{
-        {"a.ini", FILE_NORMAL},       {"B.Ini", FILE_NORMAL},    {"a.txt", FILE_NORMAL},
-        {".profile.ini", FILE_HIDDEN}, {"ro.txt", FILE_READONLY}, {"sub", FILE_DIRECTORY},
-        {"empty", FILE_DIRECTORY},     {".cache", FILE_DIRECTORY | FILE_HIDDEN},
+        {"a.ini", FILE_NORMAL},    {"B.Ini", FILE_NORMAL},
+        {"a.txt", FILE_NORMAL},    {".profile.ini", FILE_HIDDEN},
+        {"ro.txt", FILE_READONLY}, {"sub", FILE_DIRECTORY},
+        {"empty", FILE_DIRECTORY}, {".cache", FILE_DIRECTORY | FILE_HIDDEN},
     };
     const std::vector<Found> found = SearchAll("*.*", kDirectoryListMask);
     EXPECT_EQ(found.size(), expected.size()) << "each entry once";
     EXPECT_EQ(ByName(found), expected);
 }
 
-TEST_F(DirectorySearch, HiddenAndDirectoryEntriesComeOnlyWhenAsked)
-{
+TEST_F(DirectorySearch, HiddenAndDirectoryEntriesComeOnlyWhenAsked) {
     struct Case {
         USHORT mask;
         std::map<std::string, USHORT> expected;
@@ -95,7 +90,11 @@ TEST_F(DirectorySearch, HiddenAndDirectoryEntriesComeOnlyWhenAsked)
          {{"a.ini", 0}, {"B.Ini", 0}, {"a.txt", 0}, {".profile.ini", FILE_HIDDEN}, {"ro.txt", FILE_READONLY}}},
         {FILE_NORMAL, {{"a.ini", 0}, {"B.Ini", 0}, {"a.txt", 0}, {"ro.txt", FILE_READONLY}}},
         {FILE_DIRECTORY,
-         {{"a.ini", 0}, {"B.Ini", 0}, {"a.txt", 0}, {"ro.txt", FILE_READONLY}, {"sub", FILE_DIRECTORY},
+         {{"a.ini", 0},
+          {"B.Ini", 0},
+          {"a.txt", 0},
+          {"ro.txt", FILE_READONLY},
+          {"sub", FILE_DIRECTORY},
           {"empty", FILE_DIRECTORY}}},
     };
     for (const Case& each : cases) {
@@ -104,8 +103,7 @@ TEST_F(DirectorySearch, HiddenAndDirectoryEntriesComeOnlyWhenAsked)
     }
 }
 
-TEST_F(DirectorySearch, PatternsMatchWithoutRegardToCase)
-{
+TEST_F(DirectorySearch, PatternsMatchWithoutRegardToCase) {
     struct Case {
         const char* pattern;
         std::map<std::string, USHORT> expected;
@@ -122,8 +120,7 @@ TEST_F(DirectorySearch, PatternsMatchWithoutRegardToCase)
     }
 }
 
-TEST_F(DirectorySearch, ASubDirectoryListsDotAndDotDotFirst)
-{
+TEST_F(DirectorySearch, ASubDirectoryListsDotAndDotDotFirst) {
     ASSERT_EQ(DosChDir("sub", 0), NO_ERROR);
     const std::vector<Found> expected{{".", FILE_DIRECTORY}, {"..", FILE_DIRECTORY}, {"inner.txt", FILE_NORMAL}};
     EXPECT_EQ(SearchAll("*.*", kDirectoryListMask), expected);
@@ -136,8 +133,7 @@ TEST_F(DirectorySearch, ASubDirectoryListsDotAndDotDotFirst)
     EXPECT_EQ(rc, NO_ERROR);
 }
 
-TEST_F(DirectorySearch, APatternMayNameItsDirectory)
-{
+TEST_F(DirectorySearch, APatternMayNameItsDirectory) {
     EXPECT_EQ(SearchAll("sub/*.TXT", kFileListMask), (std::vector<Found>{{"inner.txt", 0}}));
     EXPECT_EQ(SearchAll(c + "/sub/*.*", kDirectoryListMask),
               (std::vector<Found>{{".", FILE_DIRECTORY}, {"..", FILE_DIRECTORY}, {"inner.txt", 0}}));
@@ -145,16 +141,14 @@ TEST_F(DirectorySearch, APatternMayNameItsDirectory)
     EXPECT_EQ(ByName(SearchAll("../*.ini", FILE_NORMAL)), (std::map<std::string, USHORT>{{"a.ini", 0}, {"B.Ini", 0}}));
 }
 
-TEST_F(DirectorySearch, AnEmptyDriveRootHasNoMoreFiles)
-{
+TEST_F(DirectorySearch, AnEmptyDriveRootHasNoMoreFiles) {
     ASSERT_EQ(DosSelectDisk(4), NO_ERROR);
     APIRET rc = 0;
     EXPECT_TRUE(SearchAll("*.*", kDirectoryListMask, &rc).empty());
     EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
 }
 
-TEST_F(DirectorySearch, FailuresAndTheirCodes)
-{
+TEST_F(DirectorySearch, FailuresAndTheirCodes) {
     APIRET rc = 0;
     EXPECT_TRUE(SearchAll("nothere/*.*", kDirectoryListMask, &rc).empty());
     EXPECT_EQ(rc, ERROR_PATH_NOT_FOUND);
@@ -178,8 +172,7 @@ TEST_F(DirectorySearch, FailuresAndTheirCodes)
     EXPECT_EQ(DosFindNext(77, &buffer, sizeof buffer, &count), ERROR_INVALID_HANDLE);
 }
 
-TEST_F(DirectorySearch, TooSmallABufferKeepsTheEntryForTheNextCall)
-{
+TEST_F(DirectorySearch, TooSmallABufferKeepsTheEntryForTheNextCall) {
     USHORT handle = HDIR_SYSTEM;
     USHORT count = 1;
     FILEFINDBUF buffer{};
@@ -196,8 +189,7 @@ TEST_F(DirectorySearch, TooSmallABufferKeepsTheEntryForTheNextCall)
     EXPECT_NE(buffer.fdateLastWrite.value, 0) << "a file written today has a date";
 }
 
-TEST_F(DirectorySearch, ANewSearchOnTheDefaultHandleStartsAfresh)
-{
+TEST_F(DirectorySearch, ANewSearchOnTheDefaultHandleStartsAfresh) {
     USHORT handle = HDIR_SYSTEM;
     USHORT count = 1;
     FILEFINDBUF buffer{};
@@ -210,8 +202,7 @@ TEST_F(DirectorySearch, ANewSearchOnTheDefaultHandleStartsAfresh)
     EXPECT_EQ(count, 0);
 }
 
-TEST_F(DirectorySearch, ASearchOfItsOwnHandleRunsBesideTheDefaultOne)
-{
+TEST_F(DirectorySearch, ASearchOfItsOwnHandleRunsBesideTheDefaultOne) {
     USHORT own = HDIR_CREATE;
     USHORT count = 1;
     FILEFINDBUF buffer{};

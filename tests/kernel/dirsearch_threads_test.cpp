@@ -16,8 +16,7 @@ namespace {
 constexpr int kFiles = 40000;
 constexpr int kDirectories = 50;
 
-std::map<std::string, USHORT> SearchAll(const std::string& pattern, USHORT mask, int* calls)
-{
+std::map<std::string, USHORT> SearchAll(const std::string& pattern, USHORT mask, int* calls) {
     std::map<std::string, USHORT> found;
     USHORT handle = HDIR_SYSTEM;
     USHORT count = 1;
@@ -33,8 +32,7 @@ std::map<std::string, USHORT> SearchAll(const std::string& pattern, USHORT mask,
     return found;
 }
 
-TEST(LargeDirectorySearch, EveryEntryComesOnceWithItsAttributes)
-{
+TEST(LargeDirectorySearch, EveryEntryComesOnceWithItsAttributes) {
     TempTree tree;
     const std::string root = tree.Directory("c");
     for (int i = 0; i < kFiles; ++i) {
@@ -53,7 +51,8 @@ TEST(LargeDirectorySearch, EveryEntryComesOnceWithItsAttributes)
     EXPECT_EQ(files["f1.txt"], FILE_NORMAL);
     EXPECT_EQ(files["f39999.txt"], FILE_NORMAL);
 
-    std::map<std::string, USHORT> all = SearchAll("*.*", FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY, &calls);
+    std::map<std::string, USHORT> all =
+        SearchAll("*.*", FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY, &calls);
     EXPECT_EQ(calls, kFiles + kDirectories);
     EXPECT_EQ(all["d49"], FILE_DIRECTORY);
 

@@ -12,16 +12,14 @@ namespace {
 inline constexpr USHORT kDriveC = 3;
 inline constexpr USHORT kDriveD = 4;
 
-std::string CurrentDirectoryOf(USHORT drive)
-{
+std::string CurrentDirectoryOf(USHORT drive) {
     char buffer[128];
     USHORT size = sizeof buffer;
     if (DosQCurDir(drive, buffer, &size) != NO_ERROR) return "<error>";
     return buffer;
 }
 
-USHORT CurrentDrive()
-{
+USHORT CurrentDrive() {
     USHORT drive = 0;
     ULONG map = 0;
     EXPECT_EQ(DosQCurDisk(&drive, &map), NO_ERROR);
@@ -35,8 +33,7 @@ protected:
     const std::string d = tree.Directory("d");
     const std::string e = tree.Directory("e");
 
-    void SetUp() override
-    {
+    void SetUp() override {
         tree.Directory("c/sub");
         tree.File("c/afile", "text");
         tree.Directory("d/docs/letters");
@@ -44,8 +41,7 @@ protected:
     void UseDrives() { KernelUseMountTable({c, d, e}); }
 };
 
-TEST_F(Drives, StartAtTheRootOfCWhenTheWorkingDirectoryIsOnNoDrive)
-{
+TEST_F(Drives, StartAtTheRootOfCWhenTheWorkingDirectoryIsOnNoDrive) {
     UseDrives();
     USHORT drive = 0;
     ULONG map = 0;
@@ -58,8 +54,7 @@ TEST_F(Drives, StartAtTheRootOfCWhenTheWorkingDirectoryIsOnNoDrive)
     EXPECT_EQ(DriveMountPoint(6), "");
 }
 
-TEST_F(Drives, StartOnTheDriveThatHoldsTheWorkingDirectory)
-{
+TEST_F(Drives, StartOnTheDriveThatHoldsTheWorkingDirectory) {
     ASSERT_EQ(chdir((d + "/docs").c_str()), 0);
     UseDrives();
     EXPECT_EQ(CurrentDrive(), kDriveD);
@@ -67,8 +62,7 @@ TEST_F(Drives, StartOnTheDriveThatHoldsTheWorkingDirectory)
     EXPECT_EQ(CurrentDirectoryOf(kDriveC), "");
 }
 
-TEST_F(Drives, EachDriveKeepsItsOwnDirectory)
-{
+TEST_F(Drives, EachDriveKeepsItsOwnDirectory) {
     UseDrives();
     ASSERT_EQ(DosSelectDisk(kDriveD), NO_ERROR);
     ASSERT_EQ(DosChDir("docs/letters", 0), NO_ERROR);
@@ -85,8 +79,7 @@ TEST_F(Drives, EachDriveKeepsItsOwnDirectory)
     EXPECT_EQ(WorkingDirectory(), d + "/docs/letters");
 }
 
-TEST_F(Drives, ChangingDirectoryStepByStep)
-{
+TEST_F(Drives, ChangingDirectoryStepByStep) {
     UseDrives();
     ASSERT_EQ(DosSelectDisk(kDriveD), NO_ERROR);
     const std::string tooLong(300, 'x');
@@ -99,7 +92,7 @@ TEST_F(Drives, ChangingDirectoryStepByStep)
         {"letters", NO_ERROR, "docs/letters"},
         {"..", NO_ERROR, "docs"},
         {"./letters/../..", NO_ERROR, ""},
-        {"..", ERROR_PATH_NOT_FOUND, ""},  // nothing above a drive's root
+        {"..", ERROR_PATH_NOT_FOUND, ""},    // nothing above a drive's root
         {"../e", ERROR_PATH_NOT_FOUND, ""},  // a relative path stays on its drive
         {"missing", ERROR_PATH_NOT_FOUND, ""},
         {"", ERROR_PATH_NOT_FOUND, ""},
@@ -117,8 +110,7 @@ TEST_F(Drives, ChangingDirectoryStepByStep)
     EXPECT_EQ(CurrentDirectoryOf(0), "");
 }
 
-TEST_F(Drives, AnAbsolutePathOnAnotherDriveSetsThatDrivesDirectoryOnly)
-{
+TEST_F(Drives, AnAbsolutePathOnAnotherDriveSetsThatDrivesDirectoryOnly) {
     UseDrives();
     ASSERT_EQ(DosChDir((d + "/docs").c_str(), 0), NO_ERROR);
     EXPECT_EQ(CurrentDrive(), kDriveC);
@@ -131,8 +123,7 @@ TEST_F(Drives, AnAbsolutePathOnAnotherDriveSetsThatDrivesDirectoryOnly)
     EXPECT_EQ(DosChDir((tree.root() + "/elsewhere").c_str(), 0), ERROR_PATH_NOT_FOUND) << "on no drive";
 }
 
-TEST_F(Drives, SelectingADriveThatIsNotThereFails)
-{
+TEST_F(Drives, SelectingADriveThatIsNotThereFails) {
     UseDrives();
     for (USHORT drive : {0, 1, 2, 6, 26, 27}) {
         SCOPED_TRACE(drive);
@@ -141,8 +132,7 @@ TEST_F(Drives, SelectingADriveThatIsNotThereFails)
     }
 }
 
-TEST_F(Drives, TooSmallABufferGetsTheSizeNeeded)
-{
+TEST_F(Drives, TooSmallABufferGetsTheSizeNeeded) {
     UseDrives();
     ASSERT_EQ(DosChDir((d + "/docs/letters").c_str(), 0), NO_ERROR);
     char buffer[32] = "untouched";
@@ -159,8 +149,7 @@ TEST_F(Drives, TooSmallABufferGetsTheSizeNeeded)
     EXPECT_EQ(DosQCurDisk(&map, nullptr), ERROR_INVALID_PARAMETER);
 }
 
-TEST(RealDrives, CIsTheRoot)
-{
+TEST(RealDrives, CIsTheRoot) {
     KernelUseMountTable({});
     EXPECT_EQ(DriveMountPoint(kDriveC), "/");
     USHORT drive = 0;

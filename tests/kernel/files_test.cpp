@@ -38,11 +38,8 @@ TEST(Files, OpenRegularFileRefusesEverythingElseAtOnce) {
         std::string path;
         APIRET result;
     } cases[] = {
-        {folder + "/file", NO_ERROR},
-        {folder + "/fifo", ERROR_ACCESS_DENIED},
-        {folder, ERROR_ACCESS_DENIED},
-        {"/dev/null", ERROR_ACCESS_DENIED},
-        {folder + "/missing", ERROR_FILE_NOT_FOUND},
+        {folder + "/file", NO_ERROR},       {folder + "/fifo", ERROR_ACCESS_DENIED},     {folder, ERROR_ACCESS_DENIED},
+        {"/dev/null", ERROR_ACCESS_DENIED}, {folder + "/missing", ERROR_FILE_NOT_FOUND},
     };
     for (const auto& c : cases) {
         std::FILE* file = reinterpret_cast<std::FILE*>(1);

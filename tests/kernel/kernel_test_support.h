@@ -19,14 +19,12 @@
 
 class TempTree {
 public:
-    TempTree()
-    {
+    TempTree() {
         std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-kernel-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
         root_ = std::filesystem::canonical(pattern).string();
     }
-    ~TempTree()
-    {
+    ~TempTree() {
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }
@@ -37,14 +35,12 @@ public:
     std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
 
     // Makes the directory and its parents; returns its path.
-    std::string Directory(const std::string& relative) const
-    {
+    std::string Directory(const std::string& relative) const {
         std::filesystem::create_directories(Path(relative));
         return Path(relative);
     }
     // Makes a file with the text and the permission bits; returns its path.
-    std::string File(const std::string& relative, const std::string& text = "", mode_t mode = 0644) const
-    {
+    std::string File(const std::string& relative, const std::string& text = "", mode_t mode = 0644) const {
         std::filesystem::create_directories(std::filesystem::path(Path(relative)).parent_path());
         std::ofstream(Path(relative), std::ios::binary) << text;
         chmod(Path(relative).c_str(), mode);
@@ -58,8 +54,7 @@ private:
 // What argv_echo wrote: its executable first, then its arguments.
 inline std::vector<std::string> ReadEchoRecord(const std::string& file) { return ReadArgumentRecord(file); }
 
-inline std::string WorkingDirectory()
-{
+inline std::string WorkingDirectory() {
     char cwd[PATH_MAX];
     return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : std::string();
 }

@@ -13,8 +13,7 @@
 
 namespace {
 
-std::string LprBesideThisProgram()
-{
+std::string LprBesideThisProgram() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/lpr";
 }
 
@@ -24,8 +23,7 @@ protected:
     const std::string record = tree.Path("record");
     const std::string onPath = tree.Directory("bin") + "/lpr";
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(LprBesideThisProgram()));
         std::filesystem::copy_file(ARGV_ECHO, onPath);
         setenv("PATH", (tree.Path("bin") + ":" + std::getenv("PATH")).c_str(), 1);
@@ -33,14 +31,12 @@ protected:
     }
 };
 
-TEST_F(LprBeside, LprIsTheOneBesideTheProgram)
-{
+TEST_F(LprBeside, LprIsTheOneBesideTheProgram) {
     EXPECT_EQ(RunCommand(CommandLine{"lpr -n -pPRN1 a b.txt", {"lpr", "-n", "-pPRN1", "a b.txt"}}), 0);
     EXPECT_EQ(ReadEchoRecord(record), (std::vector<std::string>{LprBesideThisProgram(), "-n", "-pPRN1", "a b.txt"}));
 }
 
-TEST_F(LprBeside, ASessionOfItsOwnRunsTheLprBesideTheProgram)
-{
+TEST_F(LprBeside, ASessionOfItsOwnRunsTheLprBesideTheProgram) {
     // A terminal that fails to run the job leaves it to run directly.
     setenv("VANTREL_TERMINAL", "/bin/false", 1);
     EXPECT_EQ(RunCommand(CommandLine{"start /c lpr a.txt", {"lpr", "a.txt"}, true}), 0);

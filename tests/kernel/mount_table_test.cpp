@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(MountTable, DevicesBecomeDrivesInMountOrderRootAndPseudoFileSystemsDoNot)
-{
+TEST(MountTable, DevicesBecomeDrivesInMountOrderRootAndPseudoFileSystemsDoNot) {
     const char* mounts =
         "proc /proc proc rw,relatime 0 0\n"
         "/dev/sda2 / ext4 rw,relatime 0 0\n"

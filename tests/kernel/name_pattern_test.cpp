@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(NamePattern, MatchesAsTheSearchDoes)
-{
+TEST(NamePattern, MatchesAsTheSearchDoes) {
     struct Case {
         const char* name;
         const char* pattern;

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <vector>
 
-TEST(Segments, WhatIsWrittenThroughOneFarAddressReadsBackThroughAnother)
-{
+TEST(Segments, WhatIsWrittenThroughOneFarAddressReadsBackThroughAnother) {
     SEL sel = 0;
     ASSERT_EQ(DosAllocSeg(100, &sel, 0), NO_ERROR);
     EXPECT_NE(sel, 0);
@@ -24,8 +23,7 @@ TEST(Segments, WhatIsWrittenThroughOneFarAddressReadsBackThroughAnother)
     EXPECT_EQ(DosFreeSeg(sel), NO_ERROR);
 }
 
-TEST(Segments, SizeZeroIsAWholeSegment)
-{
+TEST(Segments, SizeZeroIsAWholeSegment) {
     SEL sel = 0;
     ASSERT_EQ(DosAllocSeg(0, &sel, 0), NO_ERROR);
     EXPECT_EQ(SegmentSize(sel), 0x10000u);
@@ -35,8 +33,7 @@ TEST(Segments, SizeZeroIsAWholeSegment)
     EXPECT_EQ(*static_cast<unsigned char*>(FarToPointer(MAKEFARADDR(sel, 0xFFFF))), 0xA5);
 }
 
-TEST(Segments, AFreedOrUnknownSelectorIsRefused)
-{
+TEST(Segments, AFreedOrUnknownSelectorIsRefused) {
     SEL sel = 0;
     ASSERT_EQ(DosAllocSeg(64, &sel, 0), NO_ERROR);
     ASSERT_EQ(DosFreeSeg(sel), NO_ERROR);
@@ -50,8 +47,7 @@ TEST(Segments, AFreedOrUnknownSelectorIsRefused)
     EXPECT_EQ(DosAllocSeg(16, nullptr, 0), ERROR_INVALID_PARAMETER);
 }
 
-TEST(Segments, AFreedSelectorComesBackOnlyAfterEveryOtherSelector)
-{
+TEST(Segments, AFreedSelectorComesBackOnlyAfterEveryOtherSelector) {
     SEL freed = 0;
     ASSERT_EQ(DosAllocSeg(16, &freed, 0), NO_ERROR);
     ASSERT_EQ(DosFreeSeg(freed), NO_ERROR);

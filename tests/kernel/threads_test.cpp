@@ -23,14 +23,12 @@ using namespace std::chrono_literals;
 // hanging the test run.
 class Signal {
 public:
-    void Raise()
-    {
+    void Raise() {
         std::lock_guard lock(mutex_);
         raised_ = true;
         changed_.notify_all();
     }
-    bool Await()
-    {
+    bool Await() {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, 20s, [&] { return raised_; });
     }
@@ -41,8 +39,7 @@ private:
     bool raised_ = false;
 };
 
-ULONG NewStack(USHORT size = 4096)
-{
+ULONG NewStack(USHORT size = 4096) {
     SEL sel = 0;
     EXPECT_EQ(DosAllocSeg(size, &sel, 0), NO_ERROR);
     return MAKEFARADDR(sel, 0);
@@ -56,23 +53,20 @@ std::atomic<bool> restOfThreadRan{false};
 bool restRanBeforeUnwinding = true;
 
 struct UnwindWatch {
-    ~UnwindWatch()
-    {
+    ~UnwindWatch() {
         restRanBeforeUnwinding = restOfThreadRan;
         threadUnwound.Raise();
     }
 };
 
-void EndsWithEndThread()
-{
+void EndsWithEndThread() {
     UnwindWatch watch;
     idSeenByThread = CurrentThreadId();
     EndThread();
     restOfThreadRan = true;
 }
 
-void EndsWithDosExit()
-{
+void EndsWithDosExit() {
     UnwindWatch watch;
     idSeenByThread = CurrentThreadId();
     DosExit(EXIT_THREAD, 9);
@@ -81,8 +75,7 @@ void EndsWithDosExit()
 
 // Runs the body on a thread started on a stack segment and checks that it ran,
 // knew its id, and stopped where it ended itself.
-void RunThreadThatEndsItself(PFNTHREAD body)
-{
+void RunThreadThatEndsItself(PFNTHREAD body) {
     const ULONG stack = NewStack();
     const int id = BeginThread(body, stack, 4096);
     ASSERT_GT(id, 1) << "1 is the main thread";
@@ -93,20 +86,13 @@ void RunThreadThatEndsItself(PFNTHREAD body)
     EXPECT_EQ(DosFreeSeg(SELECTOROF(stack)), NO_ERROR) << "the stack stays the program's to free";
 }
 
-TEST(Threads, AThreadStartedOnASegmentRunsUntilEndThread)
-{
-    RunThreadThatEndsItself(EndsWithEndThread);
-}
+TEST(Threads, AThreadStartedOnASegmentRunsUntilEndThread) { RunThreadThatEndsItself(EndsWithEndThread); }
 
-TEST(Threads, AThreadStartedOnASegmentRunsUntilDosExitOfTheThread)
-{
-    RunThreadThatEndsItself(EndsWithDosExit);
-}
+TEST(Threads, AThreadStartedOnASegmentRunsUntilDosExitOfTheThread) { RunThreadThatEndsItself(EndsWithDosExit); }
 
 void DoNothing() {}
 
-TEST(Threads, AThreadWithoutAValidStackIsNotStarted)
-{
+TEST(Threads, AThreadWithoutAValidStackIsNotStarted) {
     const ULONG stack = NewStack(1024);
     EXPECT_EQ(BeginThread(nullptr, stack, 1024), -1);
     EXPECT_EQ(BeginThread(DoNothing, stack, 4096), -1) << "the stack does not fit the segment";
@@ -123,8 +109,7 @@ Signal holderMayEnd;
 std::atomic<bool> holderEnding{false};
 std::atomic<bool> holderPassedItsOwnGate{false};
 
-void HoldTheCriticalSection()
-{
+void HoldTheCriticalSection() {
     DosEnterCritSec();
     USHORT drive = 0;
     ULONG map = 0;
@@ -135,8 +120,7 @@ void HoldTheCriticalSection()
     EndThread();
 }
 
-TEST(CriticalSection, HoldsAnotherThreadAtItsNextCallUntilTheHolderEnds)
-{
+TEST(CriticalSection, HoldsAnotherThreadAtItsNextCallUntilTheHolderEnds) {
     ASSERT_GT(BeginThread(HoldTheCriticalSection, NewStack(), 4096), 0);
     ASSERT_TRUE(holderEntered.Await());
     EXPECT_TRUE(holderPassedItsOwnGate);
@@ -161,8 +145,7 @@ TEST(CriticalSection, HoldsAnotherThreadAtItsNextCallUntilTheHolderEnds)
 
 // ---- segments from many threads ---------------------------------------------
 
-TEST(Segments, ThreadsAllocateUseAndFreeSegmentsAtTheSameTime)
-{
+TEST(Segments, ThreadsAllocateUseAndFreeSegmentsAtTheSameTime) {
     std::vector<std::thread> threads;
     std::atomic<int> mixups{0};
     for (int t = 0; t < 4; ++t) {
@@ -187,8 +170,7 @@ TEST(Segments, ThreadsAllocateUseAndFreeSegmentsAtTheSameTime)
 
 // ---- the end of the process -------------------------------------------------
 
-TEST(ProcessEnd, DosExitEndsTheProcessWithItsCodeAndFlushesOutput)
-{
+TEST(ProcessEnd, DosExitEndsTheProcessWithItsCodeAndFlushesOutput) {
     TempTree tree;
     const std::string file = tree.Path("out.txt");
     EXPECT_EXIT(
@@ -204,21 +186,18 @@ TEST(ProcessEnd, DosExitEndsTheProcessWithItsCodeAndFlushesOutput)
     EXPECT_EQ(text, "written before the end");
 }
 
-TEST(ProcessEnd, TheLastThreadEndingEndsTheProcess)
-{
+TEST(ProcessEnd, TheLastThreadEndingEndsTheProcess) {
     EXPECT_EXIT(DosExit(EXIT_THREAD, 3), ::testing::ExitedWithCode(3), "");
 }
 
 std::string lateMarker;
 
-void WriteMarkerLater()
-{
+void WriteMarkerLater() {
     std::this_thread::sleep_for(300ms);
     std::ofstream(lateMarker) << "done";
 }
 
-TEST(ProcessEnd, TheMainThreadEndingWaitsForTheOtherThreads)
-{
+TEST(ProcessEnd, TheMainThreadEndingWaitsForTheOtherThreads) {
     TempTree tree;
     lateMarker = tree.Path("marker");
     EXPECT_EXIT(

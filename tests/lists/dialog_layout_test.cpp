@@ -46,7 +46,8 @@ LONG WidthNeeded(const pm::DialogItemTemplate& item) {
     const pm::gfx::Font& font = pm::gfx::Font::System();
     LONG text = font.TextWidth(item.text);
     if (std::string(item.windowClass) == WC_BUTTON) {
-        if (item.style & BS_CHECKBOX) return font.Ascender() + pm::gfx::Scaled(2) + pm::gfx::Scaled(6) + text + pm::gfx::Scaled(2);
+        if (item.style & BS_CHECKBOX)
+            return font.Ascender() + pm::gfx::Scaled(2) + pm::gfx::Scaled(6) + text + pm::gfx::Scaled(2);
         return text + 2 * pm::gfx::Scaled(6);
     }
     return text;

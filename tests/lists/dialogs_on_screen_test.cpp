@@ -58,9 +58,8 @@ TEST_F(DialogsOnScreen, AddAPrinterAndAServerWithTheKeyboardAndTheMouse) {
         TypeOnScreen("PRN1");
         KeyOnScreen("Tab");
         TypeOnScreen("Laser on the second floor");
-        USER_EXPECT(robot::WaitUntil([&] {
-            return robot::ItemText(dialog, IDE_ADD_DESCRIPTION) == "Laser on the second floor";
-        }));
+        USER_EXPECT(robot::WaitUntil(
+            [&] { return robot::ItemText(dialog, IDE_ADD_DESCRIPTION) == "Laser on the second floor"; }));
         USER_EXPECT(robot::ItemText(dialog, IDE_ADD_NAME) == "PRN1");
         USER_EXPECT(robot::SavePng(dialog, PICTURES + "dialog_106.png"));
         KeyOnScreen("Return");
@@ -77,9 +76,8 @@ TEST_F(DialogsOnScreen, AddAPrinterAndAServerWithTheKeyboardAndTheMouse) {
         KeyOnScreen("Tab");
         TypeOnScreen("Print server");
         ClickOnScreen(Control(dialog, IDC_UNIX_FORMAT));
-        USER_EXPECT(robot::WaitUntil([&] {
-            return WinSendDlgItemMsg(dialog, IDC_UNIX_FORMAT, BM_QUERYCHECK, nullptr, nullptr) != nullptr;
-        }));
+        USER_EXPECT(robot::WaitUntil(
+            [&] { return WinSendDlgItemMsg(dialog, IDC_UNIX_FORMAT, BM_QUERYCHECK, nullptr, nullptr) != nullptr; }));
         USER_EXPECT(robot::ItemText(dialog, IDE_ADD_DESCRIPTION) == "Print server");
         USER_EXPECT(robot::SavePng(dialog, PICTURES + "dialog_110.png"));
         KeyOnScreen("Return");

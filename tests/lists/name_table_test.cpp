@@ -46,9 +46,9 @@ TEST(FindNameEntry, MatchesTheWholeNamePartWithLettersInEitherCase) {
         SHORT slot;
     };
     const Case cases[] = {
-        {"prn1", 4},   // the lowest match; slot 0 has no blank, so no name part
-        {"Prn1", 4},  {"PRN10", 1}, {"PRN", 2}, {"PRN2", NO_ENTRY}, {"PR", NO_ENTRY},
-        {"a[", 7},     // only A to Z fold: "[" and "{" stay apart
+        {"prn1", 4},  // the lowest match; slot 0 has no blank, so no name part
+        {"Prn1", 4},        {"PRN10", 1},     {"PRN", 2},
+        {"PRN2", NO_ENTRY}, {"PR", NO_ENTRY}, {"a[", 7},  // only A to Z fold: "[" and "{" stay apart
         {"a{", NO_ENTRY},
     };
     for (const Case& c : cases) EXPECT_EQ(FindNameEntry(&table, c.name), c.slot) << c.name;
@@ -58,8 +58,7 @@ TEST(FindNameEntry, MatchesTheWholeNamePartWithLettersInEitherCase) {
 
 TEST(IsPlainText, TakesLettersDigitsAndWhiteSpaceOnly) {
     const std::pair<const char*, SHORT> cases[] = {
-        {"", 0},      {"PRN-1", 0}, {"PRN 1\tx", 1}, {"abc123", 1}, {"a_b", 0},
-        {"\xC3\xA9", 0},  // é in UTF-8
+        {"", 0},          {"PRN-1", 0}, {"PRN 1\tx", 1}, {"abc123", 1}, {"a_b", 0}, {"\xC3\xA9", 0},  // é in UTF-8
         {" \r\n\v\f", 1},
     };
     for (const auto& [text, plain] : cases) EXPECT_EQ(IsPlainText(text), plain) << '"' << text << '"';
@@ -89,7 +88,8 @@ TEST(AddNameEntry, CutsTheDescriptionBetweenCharacters) {
         {std::string(100, 'd') + euro + "x", std::string(100, 'd') + euro},
         {std::string(100, 'd') + smile, std::string(100, 'd')},
         {std::string(99, 'd') + smile + "x", std::string(99, 'd') + smile},
-        {std::string(102, 'd') + "\x80\x80", std::string(102, 'd') + "\x80"},  // stray bytes are characters of their own
+        {std::string(102, 'd') + "\x80\x80",
+         std::string(102, 'd') + "\x80"},  // stray bytes are characters of their own
     };
     for (const auto& c : cases) {
         NameTable table = TableOf({});
@@ -148,15 +148,15 @@ TEST_P(Refused, ShowsTheDialogsTextAndTheAnswerActs) {
         before = UsedEntries(table);
         AppState.ConfigModified = 0;
         switch (c.operation) {
-        case Operation::Add:
-            result = AddNameEntry(owner.hwnd, NAME_FIELD, 1, &table, "prn1", "again", PRINTER_NAME_DUPLICATION);
-            break;
-        case Operation::Change:
-            result = ChangeNameEntry(owner.hwnd, NAME_FIELD, NO_SLOT, &table, "PRN2", "x", PRINTER_NAME_NOT_FOUND);
-            break;
-        case Operation::Delete:
-            result = DeleteNameEntry(owner.hwnd, NAME_FIELD, 0, &table, "PRN2", PRINTER_NAME_NOT_FOUND);
-            break;
+            case Operation::Add:
+                result = AddNameEntry(owner.hwnd, NAME_FIELD, 1, &table, "prn1", "again", PRINTER_NAME_DUPLICATION);
+                break;
+            case Operation::Change:
+                result = ChangeNameEntry(owner.hwnd, NAME_FIELD, NO_SLOT, &table, "PRN2", "x", PRINTER_NAME_NOT_FOUND);
+                break;
+            case Operation::Delete:
+                result = DeleteNameEntry(owner.hwnd, NAME_FIELD, 0, &table, "PRN2", PRINTER_NAME_NOT_FOUND);
+                break;
         }
         after = UsedEntries(table);
         modified = AppState.ConfigModified;
@@ -273,13 +273,18 @@ TEST_P(FillNameListTest, RefusesAFullOrEmptyTableBeforeTheDialogShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FillNameListTest,
-    ::testing::Values(
-        Fill{"FullTableForAdd", 128, REFUSE_FULL_TABLE,
-             "Printer list is full.  You will need to remove a printer in order to add one.", {-1, 127, 128}},
-        Fill{"EmptyTableForAdd", 0, REFUSE_FULL_TABLE, nullptr, {0, -1, 0}},
-        Fill{"EmptyTableForDelete", 0, REFUSE_EMPTY_TABLE,
-             "A printer does not exist to delete.  The printer list is empty.", {0, -1, 0}},
-        Fill{"FullTableForChange", 128, REFUSE_EMPTY_TABLE, nullptr, {-1, 127, 128}}),
+    ::testing::Values(Fill{"FullTableForAdd",
+                           128,
+                           REFUSE_FULL_TABLE,
+                           "Printer list is full.  You will need to remove a printer in order to add one.",
+                           {-1, 127, 128}},
+                      Fill{"EmptyTableForAdd", 0, REFUSE_FULL_TABLE, nullptr, {0, -1, 0}},
+                      Fill{"EmptyTableForDelete",
+                           0,
+                           REFUSE_EMPTY_TABLE,
+                           "A printer does not exist to delete.  The printer list is empty.",
+                           {0, -1, 0}},
+                      Fill{"FullTableForChange", 128, REFUSE_EMPTY_TABLE, nullptr, {-1, 127, 128}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FillNameList, ListsTheEntriesSortedWhateverTheirSlots) {

@@ -57,7 +57,8 @@ TEST_F(PrinterDialogs, AFullTableRefusesAddAndAnEmptyOneDeleteAndChange) {
             NameTable* table = c.servers ? Servers() : Printers();
             *table = NameTable{};
             if (c.full) {
-                for (int slot = 0; slot < NAME_TABLE_SLOTS; ++slot) Fill(table, {{slot, "N" + std::to_string(slot) + " "}});
+                for (int slot = 0; slot < NAME_TABLE_SLOTS; ++slot)
+                    Fill(table, {{slot, "N" + std::to_string(slot) + " "}});
             }
             USER_EXPECT(robot::ClickMenuItem(frame, c.item));
             USER_EXPECT(robot::AnswerMessageBox(ExpectBox(c.text), MBID_OK));

@@ -18,91 +18,92 @@ using lpd_test::TempDir;
 using lpd_test::WriteFile;
 
 struct Sent {
-  std::string bytes;
-  std::size_t largest_chunk = 0;
+    std::string bytes;
+    std::size_t largest_chunk = 0;
 };
 
 lpd::Result StreamTo(lpd::DataFile& file, Sent& sent) {
-  return file.Stream([&sent](std::string_view chunk) {
-    sent.bytes += chunk;
-    sent.largest_chunk = std::max(sent.largest_chunk, chunk.size());
-    return lpd::Result::Ok();
-  });
+    return file.Stream([&sent](std::string_view chunk) {
+        sent.bytes += chunk;
+        sent.largest_chunk = std::max(sent.largest_chunk, chunk.size());
+        return lpd::Result::Ok();
+    });
 }
 
 TEST(DataFile, StreamsInChunksAndMeasuresTheConvertedSize) {
-  TempDir dir;
-  std::string lines;
-  for (int i = 0; i < 20000; ++i) lines += "line " + std::to_string(i) + "\r\n";
-  WriteFile(dir / "long.txt", lines);
-  std::string unix_lines = lines;
-  for (auto at = unix_lines.find('\r'); at != std::string::npos; at = unix_lines.find('\r', at))
-    unix_lines.erase(at, 1);
+    TempDir dir;
+    std::string lines;
+    for (int i = 0; i < 20000; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    WriteFile(dir / "long.txt", lines);
+    std::string unix_lines = lines;
+    for (auto at = unix_lines.find('\r'); at != std::string::npos; at = unix_lines.find('\r', at))
+        unix_lines.erase(at, 1);
 
-  for (bool unix_format : {false, true}) {
-    lpd::DataFile file;
-    ASSERT_TRUE(lpd::DataFile::Open(dir / "long.txt", unix_format, file).ok());
-    Sent sent;
-    ASSERT_TRUE(StreamTo(file, sent).ok());
-    const std::string& expected = unix_format ? unix_lines : lines;
-    EXPECT_EQ(file.size(), expected.size());
-    EXPECT_EQ(sent.bytes, expected);
-    EXPECT_LE(sent.largest_chunk, lpd::kChunkSize + 1);
-  }
+    for (bool unix_format : {false, true}) {
+        lpd::DataFile file;
+        ASSERT_TRUE(lpd::DataFile::Open(dir / "long.txt", unix_format, file).ok());
+        Sent sent;
+        ASSERT_TRUE(StreamTo(file, sent).ok());
+        const std::string& expected = unix_format ? unix_lines : lines;
+        EXPECT_EQ(file.size(), expected.size());
+        EXPECT_EQ(sent.bytes, expected);
+        EXPECT_LE(sent.largest_chunk, lpd::kChunkSize + 1);
+    }
 }
 
 TEST(DataFile, FileThatChangesAfterMeasuringFails) {
-  TempDir dir;
-  std::string path = dir / "changing.txt";
-  struct Case {
-    const char* name;
-    bool unix_format;
-    std::string after;
-  };
-  for (const Case& c : {Case{"grows", false, "one\r\ntwo\r\nthree\r\n"}, Case{"shrinks", false, "one\r\n"},
-                        Case{"more line ends once converted", true, "one\ntwo\n\n"},
-                        Case{"fewer bytes once converted", true, "one\r\ntw\r\n\x1a"}}) {
-    SCOPED_TRACE(c.name);
-    WriteFile(path, "one\r\ntwo\r\n");
-    lpd::DataFile file;
-    ASSERT_TRUE(lpd::DataFile::Open(path, c.unix_format, file).ok());
-    std::uint64_t measured = file.size();
-    WriteFile(path, c.after);
-    Sent sent;
-    lpd::Result result = StreamTo(file, sent);
-    EXPECT_EQ(result.error, lpd::Error::FileChanged);
-    EXPECT_EQ(result.message, path + " changed while it was being sent");
-    EXPECT_LE(sent.bytes.size(), measured);
-  }
+    TempDir dir;
+    std::string path = dir / "changing.txt";
+    struct Case {
+        const char* name;
+        bool unix_format;
+        std::string after;
+    };
+    for (const Case& c : {Case{"grows", false, "one\r\ntwo\r\nthree\r\n"}, Case{"shrinks", false, "one\r\n"},
+                          Case{"more line ends once converted", true, "one\ntwo\n\n"},
+                          Case{"fewer bytes once converted", true, "one\r\ntw\r\n\x1a"}}) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, "one\r\ntwo\r\n");
+        lpd::DataFile file;
+        ASSERT_TRUE(lpd::DataFile::Open(path, c.unix_format, file).ok());
+        std::uint64_t measured = file.size();
+        WriteFile(path, c.after);
+        Sent sent;
+        lpd::Result result = StreamTo(file, sent);
+        EXPECT_EQ(result.error, lpd::Error::FileChanged);
+        EXPECT_EQ(result.message, path + " changed while it was being sent");
+        EXPECT_LE(sent.bytes.size(), measured);
+    }
 }
 
 // A large file is counted in slices read side by side (two for this one, on
 // a machine with more than one processor): a line end across the slices or
 // across the blocks of one is counted once.
 TEST(DataFile, LargeFileCountsTheSameWhereverItsLineEndsFall) {
-  constexpr std::uint64_t kSize = 64ull << 20, kSlice = kSize / 2;
-  struct Case {
-    const char* name;
-    std::vector<std::pair<std::uint64_t, std::string>> writes;
-    std::uint64_t dropped;
-  };
-  TempDir dir;
-  std::string path = dir / "large.txt";
-  for (const Case& c : {Case{"a pair across the slices", {{kSlice - 1, "\r\n"}}, 1},
-                        Case{"a lone carriage return ending a slice", {{kSlice - 1, "\r"}}, 0},
-                        Case{"a line feed starting a slice", {{kSlice, "\n"}}, 0},
-                        Case{"a pair across blocks", {{lpd::FileBlock::kSize - 1, "\r\n"}}, 1},
-                        Case{"pairs at both ends and a closing ctrl-z", {{0, "\r\n"}, {kSize - 3, "\r\n\x1a"}}, 3}}) {
-    SCOPED_TRACE(c.name);
-    MakeSparseFile(path, kSize);
-    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    for (const auto& [offset, bytes] : c.writes)
-      ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)), static_cast<ssize_t>(bytes.size()));
-    close(fd);
-    lpd::DataFile file;
-    ASSERT_TRUE(lpd::DataFile::Open(path, true, file).ok());
-    EXPECT_EQ(file.size(), kSize - c.dropped);
-  }
+    constexpr std::uint64_t kSize = 64ull << 20, kSlice = kSize / 2;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::uint64_t, std::string>> writes;
+        std::uint64_t dropped;
+    };
+    TempDir dir;
+    std::string path = dir / "large.txt";
+    for (const Case& c : {Case{"a pair across the slices", {{kSlice - 1, "\r\n"}}, 1},
+                          Case{"a lone carriage return ending a slice", {{kSlice - 1, "\r"}}, 0},
+                          Case{"a line feed starting a slice", {{kSlice, "\n"}}, 0},
+                          Case{"a pair across blocks", {{lpd::FileBlock::kSize - 1, "\r\n"}}, 1},
+                          Case{"pairs at both ends and a closing ctrl-z", {{0, "\r\n"}, {kSize - 3, "\r\n\x1a"}}, 3}}) {
+        SCOPED_TRACE(c.name);
+        MakeSparseFile(path, kSize);
+        int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        for (const auto& [offset, bytes] : c.writes)
+            ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
+                      static_cast<ssize_t>(bytes.size()));
+        close(fd);
+        lpd::DataFile file;
+        ASSERT_TRUE(lpd::DataFile::Open(path, true, file).ok());
+        EXPECT_EQ(file.size(), kSize - c.dropped);
+    }
 }
 
 }  // namespace

@@ -18,74 +18,74 @@ namespace lpd_test {
 enum class AckPoint { ReceiveJob, ControlCommand, ControlFile, DataCommand, DataFile, QueueState };
 
 enum class Fault {
-  None,
-  Silent,       // at `at`, answer nothing and keep the connection open
-  WrongByte,    // at `at`, answer 1 and the refusal text, then close
-  Close,        // at `at`, close the connection instead of answering
-  CloseInData,  // close after part of the data file arrived
-  StopReading,  // acknowledge the data file command, then read no more
+    None,
+    Silent,       // at `at`, answer nothing and keep the connection open
+    WrongByte,    // at `at`, answer 1 and the refusal text, then close
+    Close,        // at `at`, close the connection instead of answering
+    CloseInData,  // close after part of the data file arrived
+    StopReading,  // acknowledge the data file command, then read no more
 };
 
 struct FakeLpdBehaviour {
-  Fault fault = Fault::None;
-  AckPoint at = AckPoint::ReceiveJob;
-  std::string refusal;
-  bool keep_data = true;    // false: count the data bytes only
-  int receive_buffer = 0;   // SO_RCVBUF of the connections, 0 for the default
-  bool ipv6 = false;        // listen on ::1 instead of 127.0.0.1
-  // Serve no one until this many clients have connected, so that they all
-  // are under way at once.
-  std::size_t serve_after = 0;
-  // The answers to queue state requests, one per request in turn; the last
-  // one answers every request after it.
-  std::vector<std::string> queue_states;
+    Fault fault = Fault::None;
+    AckPoint at = AckPoint::ReceiveJob;
+    std::string refusal;
+    bool keep_data = true;   // false: count the data bytes only
+    int receive_buffer = 0;  // SO_RCVBUF of the connections, 0 for the default
+    bool ipv6 = false;       // listen on ::1 instead of 127.0.0.1
+    // Serve no one until this many clients have connected, so that they all
+    // are under way at once.
+    std::size_t serve_after = 0;
+    // The answers to queue state requests, one per request in turn; the last
+    // one answers every request after it.
+    std::vector<std::string> queue_states;
 };
 
 struct ReceivedJob {
-  int peer_port = 0;
-  char command = 0;  // the request's first byte: 2 for a job, 3 or 4 for a queue state
-  std::string queue;
-  std::string control_command;  // e.g. "123 cfA001host"
-  std::string control_file;
-  std::string data_command;     // e.g. "4 dfA001host"
-  std::string data;
-  std::uint64_t data_bytes = 0;
-  bool complete = false;        // the whole job arrived and was acknowledged
-  // From the data file's last byte to the zero byte that ends it.
-  std::chrono::microseconds end_of_data_wait{0};
+    int peer_port = 0;
+    char command = 0;  // the request's first byte: 2 for a job, 3 or 4 for a queue state
+    std::string queue;
+    std::string control_command;  // e.g. "123 cfA001host"
+    std::string control_file;
+    std::string data_command;  // e.g. "4 dfA001host"
+    std::string data;
+    std::uint64_t data_bytes = 0;
+    bool complete = false;  // the whole job arrived and was acknowledged
+    // From the data file's last byte to the zero byte that ends it.
+    std::chrono::microseconds end_of_data_wait{0};
 };
 
 class FakeLpdServer {
- public:
-  explicit FakeLpdServer(FakeLpdBehaviour behaviour = {});
-  ~FakeLpdServer();
-  FakeLpdServer(const FakeLpdServer&) = delete;
-  FakeLpdServer& operator=(const FakeLpdServer&) = delete;
+public:
+    explicit FakeLpdServer(FakeLpdBehaviour behaviour = {});
+    ~FakeLpdServer();
+    FakeLpdServer(const FakeLpdServer&) = delete;
+    FakeLpdServer& operator=(const FakeLpdServer&) = delete;
 
-  int port() const { return port_; }
-  // The server as lpr's -s option names it.
-  std::string address() const;
+    int port() const { return port_; }
+    // The server as lpr's -s option names it.
+    std::string address() const;
 
-  // One entry per connection that has ended, in order.
-  std::vector<ReceivedJob> jobs() const;
-  // Waits until `count` connections have ended; false at the limit.
-  bool WaitForJobs(std::size_t count, std::chrono::milliseconds limit) const;
+    // One entry per connection that has ended, in order.
+    std::vector<ReceivedJob> jobs() const;
+    // Waits until `count` connections have ended; false at the limit.
+    bool WaitForJobs(std::size_t count, std::chrono::milliseconds limit) const;
 
- private:
-  void Serve();
-  // Accepts the next connection; -1 when the server stops.
-  int Accept(ReceivedJob& job);
-  void Handle(int fd, ReceivedJob& job);
+private:
+    void Serve();
+    // Accepts the next connection; -1 when the server stops.
+    int Accept(ReceivedJob& job);
+    void Handle(int fd, ReceivedJob& job);
 
-  FakeLpdBehaviour behaviour_;
-  std::size_t queue_states_sent_ = 0;  // the server thread's own
-  int listen_fd_ = -1;
-  int stop_pipe_[2] = {-1, -1};
-  int port_ = 0;
-  mutable std::mutex mutex_;  // guards jobs_
-  mutable std::condition_variable job_ended_;
-  std::vector<ReceivedJob> jobs_;
-  std::thread thread_;
+    FakeLpdBehaviour behaviour_;
+    std::size_t queue_states_sent_ = 0;  // the server thread's own
+    int listen_fd_ = -1;
+    int stop_pipe_[2] = {-1, -1};
+    int port_ = 0;
+    mutable std::mutex mutex_;  // guards jobs_
+    mutable std::condition_variable job_ended_;
+    std::vector<ReceivedJob> jobs_;
+    std::thread thread_;
 };
 
 }  // namespace lpd_test

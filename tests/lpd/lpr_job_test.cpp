@@ -25,96 +25,98 @@ using namespace std::chrono_literals;
 
 LprRun PrintRun(const FakeLpdServer& server, const TempDir& state, const std::string& file,
                 std::vector<std::string> options = {}) {
-  LprRun run;
-  run.args = std::move(options);
-  run.args.insert(run.args.end(), {"-pPRN1", "-s" + server.address(), file});
-  run.env["XDG_STATE_HOME"] = state.path().string();
-  // Where an unprivileged lpr, which cannot write there, would keep its counter instead.
-  run.env["TMPDIR"] = state.path().string();
-  run.env["XDG_RUNTIME_DIR"] = std::nullopt;
-  return run;
+    LprRun run;
+    run.args = std::move(options);
+    run.args.insert(run.args.end(), {"-pPRN1", "-s" + server.address(), file});
+    run.env["XDG_STATE_HOME"] = state.path().string();
+    // Where an unprivileged lpr, which cannot write there, would keep its counter instead.
+    run.env["TMPDIR"] = state.path().string();
+    run.env["XDG_RUNTIME_DIR"] = std::nullopt;
+    return run;
 }
 
 // "NNNhost" from a control file command such as "123 cfA042host".
 std::string NameSuffix(const std::string& command, const char* kind) {
-  auto at = command.find(kind);
-  return at == std::string::npos ? "" : command.substr(at + 3);
+    auto at = command.find(kind);
+    return at == std::string::npos ? "" : command.substr(at + 3);
 }
 
 TEST(LprJob, JobsSentInARowGetDifferentNumbers) {
-  FakeLpdServer server;
-  TempDir dir;
-  std::string file = dir / "page.txt";
-  WriteFile(file, "page\n");
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(RunLpr(PrintRun(server, dir, file)).exit_code, 0);
-  // Separate processes at the same moment share the counter.
-  std::vector<std::unique_ptr<LprProcess>> together;
-  for (int i = 0; i < 8; ++i) together.push_back(std::make_unique<LprProcess>(PrintRun(server, dir, file)));
-  for (auto& process : together) EXPECT_EQ(process->Wait().exit_code, 0);
+    FakeLpdServer server;
+    TempDir dir;
+    std::string file = dir / "page.txt";
+    WriteFile(file, "page\n");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(RunLpr(PrintRun(server, dir, file)).exit_code, 0);
+    // Separate processes at the same moment share the counter.
+    std::vector<std::unique_ptr<LprProcess>> together;
+    for (int i = 0; i < 8; ++i) together.push_back(std::make_unique<LprProcess>(PrintRun(server, dir, file)));
+    for (auto& process : together) EXPECT_EQ(process->Wait().exit_code, 0);
 
-  ASSERT_TRUE(server.WaitForJobs(11, 10s));
-  std::set<std::string> numbers;
-  for (const ReceivedJob& job : server.jobs()) {
-    std::string suffix = NameSuffix(job.control_command, "cfA");
-    ASSERT_GE(suffix.size(), 4u) << job.control_command;
-    EXPECT_EQ(NameSuffix(job.data_command, "dfA"), suffix);
-    numbers.insert(suffix.substr(0, 3));
-  }
-  EXPECT_EQ(numbers.size(), 11u);
+    ASSERT_TRUE(server.WaitForJobs(11, 10s));
+    std::set<std::string> numbers;
+    for (const ReceivedJob& job : server.jobs()) {
+        std::string suffix = NameSuffix(job.control_command, "cfA");
+        ASSERT_GE(suffix.size(), 4u) << job.control_command;
+        EXPECT_EQ(NameSuffix(job.data_command, "dfA"), suffix);
+        numbers.insert(suffix.substr(0, 3));
+    }
+    EXPECT_EQ(numbers.size(), 11u);
 }
 
 TEST(LprJob, JobsAtOnceGetDifferentNumbersWithoutAWritableStateDirectory) {
-  TempDir dir;
-  std::string file = dir / "page.txt";
-  WriteFile(file, "page\n");
-  struct Case {
-    const char* name;
-    std::string runtime, temporary;
-  };
-  const std::string nowhere = "/dev/null/cannot-be-made";
-  for (const Case& c : {Case{"runtime directory", dir / "run", nowhere}, Case{"temporary directory", nowhere, dir / "tmp"},
-                        Case{"no directory at all", nowhere, nowhere}}) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::create_directories(dir / "run");
-    std::filesystem::create_directories(dir / "tmp");
-    constexpr std::size_t kJobs = 20;
-    FakeLpdServer server({.serve_after = kJobs});
-    std::vector<std::unique_ptr<LprProcess>> together;
-    for (std::size_t i = 0; i < kJobs; ++i) {
-      LprRun run = PrintRun(server, dir, file);
-      run.env["XDG_STATE_HOME"] = nowhere;
-      run.env["XDG_RUNTIME_DIR"] = c.runtime;
-      run.env["TMPDIR"] = c.temporary;
-      together.push_back(std::make_unique<LprProcess>(run));
+    TempDir dir;
+    std::string file = dir / "page.txt";
+    WriteFile(file, "page\n");
+    struct Case {
+        const char* name;
+        std::string runtime, temporary;
+    };
+    const std::string nowhere = "/dev/null/cannot-be-made";
+    for (const Case& c :
+         {Case{"runtime directory", dir / "run", nowhere}, Case{"temporary directory", nowhere, dir / "tmp"},
+          Case{"no directory at all", nowhere, nowhere}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(dir / "run");
+        std::filesystem::create_directories(dir / "tmp");
+        constexpr std::size_t kJobs = 20;
+        FakeLpdServer server({.serve_after = kJobs});
+        std::vector<std::unique_ptr<LprProcess>> together;
+        for (std::size_t i = 0; i < kJobs; ++i) {
+            LprRun run = PrintRun(server, dir, file);
+            run.env["XDG_STATE_HOME"] = nowhere;
+            run.env["XDG_RUNTIME_DIR"] = c.runtime;
+            run.env["TMPDIR"] = c.temporary;
+            together.push_back(std::make_unique<LprProcess>(run));
+        }
+        for (auto& process : together) EXPECT_EQ(process->Wait().exit_code, 0);
+        ASSERT_TRUE(server.WaitForJobs(kJobs, 10s));
+        std::set<std::string> numbers;
+        for (const ReceivedJob& job : server.jobs())
+            numbers.insert(NameSuffix(job.control_command, "cfA").substr(0, 3));
+        EXPECT_EQ(numbers.size(), kJobs);
     }
-    for (auto& process : together) EXPECT_EQ(process->Wait().exit_code, 0);
-    ASSERT_TRUE(server.WaitForJobs(kJobs, 10s));
-    std::set<std::string> numbers;
-    for (const ReceivedJob& job : server.jobs()) numbers.insert(NameSuffix(job.control_command, "cfA").substr(0, 3));
-    EXPECT_EQ(numbers.size(), kJobs);
-  }
 }
 
 TEST(LprJob, TheZeroByteAfterTheDataGoesAtOnce) {
-  // Held back by Nagle's algorithm, it waits for the server's delayed
-  // acknowledgement of the data, 40 ms or more, in every job.
-  FakeLpdServer server;
-  TempDir dir;
-  std::string file = dir / "page.txt";
-  WriteFile(file, "page\n");
-  constexpr int kJobs = 5;
-  for (int i = 0; i < kJobs; ++i) EXPECT_EQ(RunLpr(PrintRun(server, dir, file)).exit_code, 0);
-  ASSERT_TRUE(server.WaitForJobs(kJobs, 5s));
-  auto shortest = std::chrono::microseconds::max();
-  for (const ReceivedJob& job : server.jobs()) shortest = std::min(shortest, job.end_of_data_wait);
-  EXPECT_LT(shortest, 20ms);
+    // Held back by Nagle's algorithm, it waits for the server's delayed
+    // acknowledgement of the data, 40 ms or more, in every job.
+    FakeLpdServer server;
+    TempDir dir;
+    std::string file = dir / "page.txt";
+    WriteFile(file, "page\n");
+    constexpr int kJobs = 5;
+    for (int i = 0; i < kJobs; ++i) EXPECT_EQ(RunLpr(PrintRun(server, dir, file)).exit_code, 0);
+    ASSERT_TRUE(server.WaitForJobs(kJobs, 5s));
+    auto shortest = std::chrono::microseconds::max();
+    for (const ReceivedJob& job : server.jobs()) shortest = std::min(shortest, job.end_of_data_wait);
+    EXPECT_LT(shortest, 20ms);
 }
 
 struct Format {
-  const char* name;
-  std::vector<std::string> options;
-  char print_command;
-  std::string arrives;
+    const char* name;
+    std::vector<std::string> options;
+    char print_command;
+    std::string arrives;
 };
 
 void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }
@@ -122,25 +124,24 @@ void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }
 class LprJobFormat : public ::testing::TestWithParam<Format> {};
 
 TEST_P(LprJobFormat, ControlFileDescribesTheDataFile) {
-  FakeLpdServer server;
-  TempDir dir;
-  std::string file = dir / "my report.txt";
-  WriteFile(file, "line one\r\nline two\r\n\x1a");
-  LprOutcome outcome = RunLpr(PrintRun(server, dir, file, GetParam().options));
-  ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
-  ASSERT_TRUE(server.WaitForJobs(1, 5s));
-  ReceivedJob job = server.jobs().at(0);
+    FakeLpdServer server;
+    TempDir dir;
+    std::string file = dir / "my report.txt";
+    WriteFile(file, "line one\r\nline two\r\n\x1a");
+    LprOutcome outcome = RunLpr(PrintRun(server, dir, file, GetParam().options));
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    ASSERT_TRUE(server.WaitForJobs(1, 5s));
+    ReceivedJob job = server.jobs().at(0);
 
-  std::string suffix = NameSuffix(job.control_command, "cfA");
-  std::string data_name = "dfA" + suffix;
-  EXPECT_EQ(suffix.substr(3), lpd::LocalHostName());
-  EXPECT_EQ(job.control_file, "H" + lpd::LocalHostName() + "\nP" + lpd::LocalUserName() +
-                                  "\nJmy report.txt\n" + GetParam().print_command + data_name + "\nU" + data_name +
-                                  "\nNmy report.txt\n");
-  EXPECT_EQ(job.control_command, std::to_string(job.control_file.size()) + " cfA" + suffix);
-  EXPECT_EQ(job.data_command, std::to_string(GetParam().arrives.size()) + " " + data_name);
-  EXPECT_EQ(job.data, GetParam().arrives);
-  EXPECT_TRUE(job.complete);
+    std::string suffix = NameSuffix(job.control_command, "cfA");
+    std::string data_name = "dfA" + suffix;
+    EXPECT_EQ(suffix.substr(3), lpd::LocalHostName());
+    EXPECT_EQ(job.control_file, "H" + lpd::LocalHostName() + "\nP" + lpd::LocalUserName() + "\nJmy report.txt\n" +
+                                    GetParam().print_command + data_name + "\nU" + data_name + "\nNmy report.txt\n");
+    EXPECT_EQ(job.control_command, std::to_string(job.control_file.size()) + " cfA" + suffix);
+    EXPECT_EQ(job.data_command, std::to_string(GetParam().arrives.size()) + " " + data_name);
+    EXPECT_EQ(job.data, GetParam().arrives);
+    EXPECT_TRUE(job.complete);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LprJobFormat,
@@ -149,129 +150,129 @@ INSTANTIATE_TEST_SUITE_P(Formats, LprJobFormat,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LprJob, FileProblemsEndTheJobBeforeItIsSent) {
-  FakeLpdServer server;
-  TempDir dir;
-  WriteFile(dir / "empty.txt", "");
-  WriteFile(dir / "only ctrl-z.txt", "\x1a");
-  struct Problem {
-    std::string file;
-    std::vector<std::string> options;
-    std::string message;
-  };
-  for (const Problem& problem :
-       {Problem{dir / "missing.txt", {}, "cannot read " + (dir / "missing.txt") + ": No such file or directory"},
-        Problem{dir.path().string(), {}, "cannot read " + dir.path().string() + ": Is a directory"},
-        Problem{dir / "empty.txt", {}, dir / "empty.txt" + " is empty; nothing was sent"},
-        Problem{dir / "only ctrl-z.txt", {"-f"}, dir / "only ctrl-z.txt" + " is empty; nothing was sent"}}) {
-    LprOutcome outcome = RunLpr(PrintRun(server, dir, problem.file, problem.options));
-    EXPECT_EQ(outcome.exit_code, 1);
-    EXPECT_NE(outcome.err.find(problem.message), std::string::npos) << outcome.err;
-  }
-  EXPECT_FALSE(server.WaitForJobs(1, 500ms)) << "a connection was made";
+    FakeLpdServer server;
+    TempDir dir;
+    WriteFile(dir / "empty.txt", "");
+    WriteFile(dir / "only ctrl-z.txt", "\x1a");
+    struct Problem {
+        std::string file;
+        std::vector<std::string> options;
+        std::string message;
+    };
+    for (const Problem& problem :
+         {Problem{dir / "missing.txt", {}, "cannot read " + (dir / "missing.txt") + ": No such file or directory"},
+          Problem{dir.path().string(), {}, "cannot read " + dir.path().string() + ": Is a directory"},
+          Problem{dir / "empty.txt", {}, dir / "empty.txt" + " is empty; nothing was sent"},
+          Problem{dir / "only ctrl-z.txt", {"-f"}, dir / "only ctrl-z.txt" + " is empty; nothing was sent"}}) {
+        LprOutcome outcome = RunLpr(PrintRun(server, dir, problem.file, problem.options));
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_NE(outcome.err.find(problem.message), std::string::npos) << outcome.err;
+    }
+    EXPECT_FALSE(server.WaitForJobs(1, 500ms)) << "a connection was made";
 }
 
 // Holds the ports from `first` to `last` as listeners, which no other socket
 // may bind, whatever it asks.
 class HeldPorts {
- public:
-  HeldPorts(int first, int last) {
-    for (int port = first; port <= last; ++port) {
-      int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      int on = 1;
-      setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);  // past an earlier test connection's TIME_WAIT
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_port = htons(static_cast<uint16_t>(port));
-      if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 1) != 0)
-        ADD_FAILURE() << "cannot hold port " << port;
-      fds_.push_back(fd);
+public:
+    HeldPorts(int first, int last) {
+        for (int port = first; port <= last; ++port) {
+            int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            int on = 1;
+            setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);  // past an earlier test connection's TIME_WAIT
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(port));
+            if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 1) != 0)
+                ADD_FAILURE() << "cannot hold port " << port;
+            fds_.push_back(fd);
+        }
     }
-  }
-  ~HeldPorts() {
-    for (int fd : fds_) close(fd);
-  }
+    ~HeldPorts() {
+        for (int fd : fds_) close(fd);
+    }
 
- private:
-  std::vector<int> fds_;
+private:
+    std::vector<int> fds_;
 };
 
 // Reserved ports that other tests' connections left in TIME_WAIT stay out of
 // the way in a network of the test's own.
 bool MayTestPorts(std::string& why_not) {
-  if (geteuid() != 0) {
-    why_not = "binding reserved ports and changing user need root";
-    return false;
-  }
-  return EnterPrivateNetwork(why_not);
+    if (geteuid() != 0) {
+        why_not = "binding reserved ports and changing user need root";
+        return false;
+    }
+    return EnterPrivateNetwork(why_not);
 }
 
 TEST(LprJob, ComesFromAReservedPortWhenItMayBindOne) {
-  std::string why_not;
-  if (!MayTestPorts(why_not)) GTEST_SKIP() << why_not;
-  FakeLpdServer server;
-  TempDir dir;
-  chmod(dir.path().c_str(), 0755);  // for the unprivileged run
-  std::string file = dir / "page.txt";
-  WriteFile(file, "page\n");
+    std::string why_not;
+    if (!MayTestPorts(why_not)) GTEST_SKIP() << why_not;
+    FakeLpdServer server;
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);  // for the unprivileged run
+    std::string file = dir / "page.txt";
+    WriteFile(file, "page\n");
 
-  struct Case {
-    const char* name;
-    std::optional<uid_t> as_user;
-    int held_from, held_to;  // ports in use; 0, 0: none
-    int lowest, highest;
-  };
-  for (const Case& c : {Case{"root", std::nullopt, 0, 0, 721, 731},
-                        Case{"root, 721 in use", std::nullopt, 721, 721, 722, 731},
-                        Case{"root, 721 to 731 in use", std::nullopt, 721, 731, 512, 1023},
-                        Case{"root, all privileged ports in use", std::nullopt, 512, 1023, 1024, 65535},
-                        Case{"unprivileged user", 65534, 0, 0, 1024, 65535}}) {
-    SCOPED_TRACE(c.name);
-    std::size_t before = server.jobs().size();
-    std::optional<HeldPorts> held;
-    if (c.held_from != 0) held.emplace(c.held_from, c.held_to);
-    LprRun run = PrintRun(server, dir, file);
-    run.as_user = c.as_user;
-    LprOutcome outcome = RunLpr(run);
-    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-    ASSERT_TRUE(server.WaitForJobs(before + 1, 5s));
-    ReceivedJob job = server.jobs().back();
-    EXPECT_TRUE(job.complete);
-    EXPECT_GE(job.peer_port, c.lowest);
-    EXPECT_LE(job.peer_port, c.highest);
-  }
+    struct Case {
+        const char* name;
+        std::optional<uid_t> as_user;
+        int held_from, held_to;  // ports in use; 0, 0: none
+        int lowest, highest;
+    };
+    for (const Case& c :
+         {Case{"root", std::nullopt, 0, 0, 721, 731}, Case{"root, 721 in use", std::nullopt, 721, 721, 722, 731},
+          Case{"root, 721 to 731 in use", std::nullopt, 721, 731, 512, 1023},
+          Case{"root, all privileged ports in use", std::nullopt, 512, 1023, 1024, 65535},
+          Case{"unprivileged user", 65534, 0, 0, 1024, 65535}}) {
+        SCOPED_TRACE(c.name);
+        std::size_t before = server.jobs().size();
+        std::optional<HeldPorts> held;
+        if (c.held_from != 0) held.emplace(c.held_from, c.held_to);
+        LprRun run = PrintRun(server, dir, file);
+        run.as_user = c.as_user;
+        LprOutcome outcome = RunLpr(run);
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+        ASSERT_TRUE(server.WaitForJobs(before + 1, 5s));
+        ReceivedJob job = server.jobs().back();
+        EXPECT_TRUE(job.complete);
+        EXPECT_GE(job.peer_port, c.lowest);
+        EXPECT_LE(job.peer_port, c.highest);
+    }
 }
 
 TEST(LprJob, ABurstOfJobsKeepsToPrivilegedPorts) {
-  // More jobs than the 11 reserved ports, each leaving its port in TIME_WAIT.
-  std::string why_not;
-  if (!MayTestPorts(why_not)) GTEST_SKIP() << why_not;
-  FakeLpdServer server;
-  TempDir dir;
-  std::string file = dir / "page.txt";
-  WriteFile(file, "page\n");
-  constexpr int kJobs = 15;
-  for (int i = 0; i < kJobs; ++i) EXPECT_EQ(RunLpr(PrintRun(server, dir, file)).exit_code, 0);
-  ASSERT_TRUE(server.WaitForJobs(kJobs, 5s));
-  for (const ReceivedJob& job : server.jobs()) EXPECT_LT(job.peer_port, 1024);
+    // More jobs than the 11 reserved ports, each leaving its port in TIME_WAIT.
+    std::string why_not;
+    if (!MayTestPorts(why_not)) GTEST_SKIP() << why_not;
+    FakeLpdServer server;
+    TempDir dir;
+    std::string file = dir / "page.txt";
+    WriteFile(file, "page\n");
+    constexpr int kJobs = 15;
+    for (int i = 0; i < kJobs; ++i) EXPECT_EQ(RunLpr(PrintRun(server, dir, file)).exit_code, 0);
+    ASSERT_TRUE(server.WaitForJobs(kJobs, 5s));
+    for (const ReceivedJob& job : server.jobs()) EXPECT_LT(job.peer_port, 1024);
 }
 
 TEST(LprJob, AServerRefusingAnOrdinaryPortIsToldApart) {
-  std::string why_not;
-  if (!MayTestPorts(why_not)) GTEST_SKIP() << why_not;
-  FakeLpdServer server({.fault = Fault::Close, .at = AckPoint::ReceiveJob});
-  TempDir dir;
-  chmod(dir.path().c_str(), 0755);
-  std::string file = dir / "page.txt";
-  WriteFile(file, "page\n");
-  LprRun run = PrintRun(server, dir, file);
-  run.as_user = 65534;
-  LprOutcome unprivileged = RunLpr(run);
-  EXPECT_EQ(unprivileged.exit_code, 1);
-  EXPECT_NE(unprivileged.err.find("lpr could only use an ordinary source port"), std::string::npos)
-      << unprivileged.err;
-  LprOutcome privileged = RunLpr(PrintRun(server, dir, file));
-  EXPECT_EQ(privileged.exit_code, 1);
-  EXPECT_EQ(privileged.err.find("ordinary source port"), std::string::npos) << privileged.err;
+    std::string why_not;
+    if (!MayTestPorts(why_not)) GTEST_SKIP() << why_not;
+    FakeLpdServer server({.fault = Fault::Close, .at = AckPoint::ReceiveJob});
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    std::string file = dir / "page.txt";
+    WriteFile(file, "page\n");
+    LprRun run = PrintRun(server, dir, file);
+    run.as_user = 65534;
+    LprOutcome unprivileged = RunLpr(run);
+    EXPECT_EQ(unprivileged.exit_code, 1);
+    EXPECT_NE(unprivileged.err.find("lpr could only use an ordinary source port"), std::string::npos)
+        << unprivileged.err;
+    LprOutcome privileged = RunLpr(PrintRun(server, dir, file));
+    EXPECT_EQ(privileged.exit_code, 1);
+    EXPECT_EQ(privileged.err.find("ordinary source port"), std::string::npos) << privileged.err;
 }
 
 }  // namespace

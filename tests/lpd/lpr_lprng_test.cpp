@@ -10,90 +10,90 @@ namespace lpd_test {
 namespace {
 
 class LprWithLprng : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string why_not;
-    if (!server_.Start(why_not)) GTEST_SKIP() << "LPRng's lpd cannot run here: " << why_not;
-  }
-
-  // Sends `file` with lpr and returns the job number that lpr reports.
-  int Print(const std::string& file, std::vector<std::string> options = {}) {
-    LprRun run;
-    run.args = std::move(options);
-    run.args.insert(run.args.end(), {"-pPRN1", "-s" + server_.address(), file});
-    run.env["XDG_STATE_HOME"] = state_.path().string();
-    LprOutcome outcome = RunLpr(run);
-    EXPECT_EQ(outcome.exit_code, 0) << outcome.err << "\nlpd:\n" << server_.Log();
-    auto at = outcome.out.find(" as job ");
-    if (at == std::string::npos) {
-      ADD_FAILURE() << "no job number in: " << outcome.out;
-      return -1;
+protected:
+    void SetUp() override {
+        std::string why_not;
+        if (!server_.Start(why_not)) GTEST_SKIP() << "LPRng's lpd cannot run here: " << why_not;
     }
-    return std::stoi(outcome.out.substr(at + 8, 3));
-  }
 
-  std::string Spooled(int number) {
-    auto data = server_.WaitForDataFile(number, std::chrono::seconds(10));
-    EXPECT_TRUE(data) << "job " << number << " is not in the spool\nlpd:\n" << server_.Log();
-    return data.value_or("");
-  }
+    // Sends `file` with lpr and returns the job number that lpr reports.
+    int Print(const std::string& file, std::vector<std::string> options = {}) {
+        LprRun run;
+        run.args = std::move(options);
+        run.args.insert(run.args.end(), {"-pPRN1", "-s" + server_.address(), file});
+        run.env["XDG_STATE_HOME"] = state_.path().string();
+        LprOutcome outcome = RunLpr(run);
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err << "\nlpd:\n" << server_.Log();
+        auto at = outcome.out.find(" as job ");
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "no job number in: " << outcome.out;
+            return -1;
+        }
+        return std::stoi(outcome.out.substr(at + 8, 3));
+    }
 
-  LprngServer server_;
-  TempDir files_;
-  TempDir state_;
+    std::string Spooled(int number) {
+        auto data = server_.WaitForDataFile(number, std::chrono::seconds(10));
+        EXPECT_TRUE(data) << "job " << number << " is not in the spool\nlpd:\n" << server_.Log();
+        return data.value_or("");
+    }
+
+    LprngServer server_;
+    TempDir files_;
+    TempDir state_;
 };
 
 TEST_F(LprWithLprng, FilesArriveInTheSpoolByteForByte) {
-  std::string every_byte;
-  for (int i = 0; i < 256; ++i) every_byte.push_back(static_cast<char>(i));
-  every_byte += "\r\n\x1a";  // would change if it were converted
-  struct Case {
-    std::string name;
-    std::string bytes;
-  };
-  for (const Case& file : {Case{"letter.txt", "Dear printer,\r\nplease print this.\n"},
-                           Case{"every byte.bin", every_byte},
-                           Case{"a name  with blanks.txt", "blanks in the name\n"}}) {
-    SCOPED_TRACE(file.name);
-    std::string path = files_ / file.name;
-    WriteFile(path, file.bytes);
-    EXPECT_EQ(Spooled(Print(path)), file.bytes);
-  }
+    std::string every_byte;
+    for (int i = 0; i < 256; ++i) every_byte.push_back(static_cast<char>(i));
+    every_byte += "\r\n\x1a";  // would change if it were converted
+    struct Case {
+        std::string name;
+        std::string bytes;
+    };
+    for (const Case& file :
+         {Case{"letter.txt", "Dear printer,\r\nplease print this.\n"}, Case{"every byte.bin", every_byte},
+          Case{"a name  with blanks.txt", "blanks in the name\n"}}) {
+        SCOPED_TRACE(file.name);
+        std::string path = files_ / file.name;
+        WriteFile(path, file.bytes);
+        EXPECT_EQ(Spooled(Print(path)), file.bytes);
+    }
 }
 
 TEST_F(LprWithLprng, UnixFormatArrivesWithLineFeedLineEnds) {
-  std::string path = files_ / "dos.txt";
-  WriteFile(path, "first line\r\nsecond line\r\n\x1a");
-  EXPECT_EQ(Spooled(Print(path, {"-f"})), "first line\nsecond line\n");
+    std::string path = files_ / "dos.txt";
+    WriteFile(path, "first line\r\nsecond line\r\n\x1a");
+    EXPECT_EQ(Spooled(Print(path, {"-f"})), "first line\nsecond line\n");
 }
 
 TEST_F(LprWithLprng, UnknownQueueFailsWithTheServersRefusal) {
-  std::string path = files_ / "letter.txt";
-  WriteFile(path, "text\n");
-  LprRun run;
-  run.args = {"-pNOSUCHQUEUE", "-s" + server_.address(), path};
-  run.env["XDG_STATE_HOME"] = state_.path().string();
-  LprOutcome outcome = RunLpr(run);
-  EXPECT_EQ(outcome.exit_code, 1);
-  EXPECT_EQ(outcome.out, "");
-  // LPRng's own words, after its refusal byte.
-  EXPECT_NE(outcome.err.find("spool queue for 'nosuchqueue' does not exist"), std::string::npos) << outcome.err;
-  EXPECT_EQ(server_.DataFileCount(), 0);
+    std::string path = files_ / "letter.txt";
+    WriteFile(path, "text\n");
+    LprRun run;
+    run.args = {"-pNOSUCHQUEUE", "-s" + server_.address(), path};
+    run.env["XDG_STATE_HOME"] = state_.path().string();
+    LprOutcome outcome = RunLpr(run);
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_EQ(outcome.out, "");
+    // LPRng's own words, after its refusal byte.
+    EXPECT_NE(outcome.err.find("spool queue for 'nosuchqueue' does not exist"), std::string::npos) << outcome.err;
+    EXPECT_EQ(server_.DataFileCount(), 0);
 }
 
 TEST_F(LprWithLprng, ShortQueueStateComesBackAsTextLines) {
-  std::string path = files_ / "letter.txt";
-  WriteFile(path, "text\n");
-  Spooled(Print(path));
+    std::string path = files_ / "letter.txt";
+    WriteFile(path, "text\n");
+    Spooled(Print(path));
 
-  lpd::ServerAddress server{"127.0.0.1", std::to_string(server_.port())};
-  std::vector<std::string> lines;
-  lpd::Result result = lpd::QueryShortQueueState(server, "PRN1", lpd::Timeouts{}, lines);
-  ASSERT_TRUE(result.ok()) << result.message;
-  ASSERT_FALSE(lines.empty());
-  EXPECT_TRUE(lines[0].starts_with("PRN1@")) << lines[0];
-  EXPECT_NE(lines[0].find(" 1 job"), std::string::npos) << lines[0];
-  for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+    lpd::ServerAddress server{"127.0.0.1", std::to_string(server_.port())};
+    std::vector<std::string> lines;
+    lpd::Result result = lpd::QueryShortQueueState(server, "PRN1", lpd::Timeouts{}, lines);
+    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines[0].starts_with("PRN1@")) << lines[0];
+    EXPECT_NE(lines[0].find(" 1 job"), std::string::npos) << lines[0];
+    for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -37,206 +37,207 @@ constexpr const char* kLpd = "/usr/sbin/lpd";
 constexpr const char* kConfigDir = "/etc/lprng";
 
 int FreeLoopbackPort() {
-  int fd = -1;
-  int port = BindLoopbackPort(fd);
-  close(fd);
-  return port;
+    int fd = -1;
+    int port = BindLoopbackPort(fd);
+    close(fd);
+    return port;
 }
 
 bool Listening(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return ok;
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
 }
 
 void GiveTo(const std::string& path, uid_t user, gid_t group, mode_t mode) {
-  if (chown(path.c_str(), user, group) != 0 || chmod(path.c_str(), mode) != 0)
-    throw std::runtime_error("cannot hand " + path + " to the lpd user");
+    if (chown(path.c_str(), user, group) != 0 || chmod(path.c_str(), mode) != 0)
+        throw std::runtime_error("cannot hand " + path + " to the lpd user");
 }
 
 // Waits for pid to end, for at most `limit`; true when it was reaped.
 bool Reap(pid_t pid, std::chrono::milliseconds limit) {
-  auto until = steady_clock::now() + limit;
-  do {
-    pid_t done = waitpid(pid, nullptr, WNOHANG);
-    if (done == pid || (done < 0 && errno == ECHILD)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  } while (steady_clock::now() < until);
-  return false;
+    auto until = steady_clock::now() + limit;
+    do {
+        pid_t done = waitpid(pid, nullptr, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (steady_clock::now() < until);
+    return false;
 }
 
 // Processes whose parent is this one: lpd's helpers come back to the test when
 // lpd ends, because the test is their subreaper.
 std::vector<pid_t> Children() {
-  std::vector<pid_t> children;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    // Any process on the machine can end between the open and the read, and
-    // the read then fails (ESRCH). ReadFile gives back what it read; an
-    // istreambuf_iterator would throw, out of Stop() and so out of a destructor.
-    std::string text = ReadFile(entry.path() / "stat");
-    auto close_paren = text.rfind(')');
-    if (close_paren == std::string::npos) continue;
-    char state = 0;
-    int parent = 0;
-    if (std::sscanf(text.c_str() + close_paren + 1, " %c %d", &state, &parent) == 2 && parent == getpid())
-      children.push_back(std::stoi(name));
-  }
-  return children;
+    std::vector<pid_t> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // Any process on the machine can end between the open and the read, and
+        // the read then fails (ESRCH). ReadFile gives back what it read; an
+        // istreambuf_iterator would throw, out of Stop() and so out of a destructor.
+        std::string text = ReadFile(entry.path() / "stat");
+        auto close_paren = text.rfind(')');
+        if (close_paren == std::string::npos) continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(text.c_str() + close_paren + 1, " %c %d", &state, &parent) == 2 && parent == getpid())
+            children.push_back(std::stoi(name));
+    }
+    return children;
 }
 
 void Terminate(pid_t pid) {
-  kill(pid, SIGTERM);
-  if (!Reap(pid, std::chrono::seconds(5))) {
-    kill(pid, SIGKILL);
-    Reap(pid, std::chrono::seconds(5));
-  }
+    kill(pid, SIGTERM);
+    if (!Reap(pid, std::chrono::seconds(5))) {
+        kill(pid, SIGKILL);
+        Reap(pid, std::chrono::seconds(5));
+    }
 }
 
 }  // namespace
 
 bool LprngServer::Start(std::string& why_not) {
-  if (geteuid() != 0) {
-    why_not = "running LPRng's lpd in a private mount namespace needs root";
-    return false;
-  }
-  if (access(kLpd, X_OK) != 0 || !fs::is_directory(kConfigDir)) {
-    why_not = "LPRng is not installed (scripts/install-deps installs it)";
-    return false;
-  }
-  const passwd* daemon_user = getpwnam("daemon");
-  const group* lp_group = getgrnam("lp");
-  if (daemon_user == nullptr || lp_group == nullptr) {
-    why_not = "no user 'daemon' or group 'lp' for lpd";
-    return false;
-  }
-  uid_t user = daemon_user->pw_uid;
-  gid_t group = lp_group->gr_gid;
-  // The port picked for lpd is free only until lpd binds it: in a network of
-  // its own, no other test or program can take it in between, nor answer the
-  // connections that look for lpd.
-  if (!EnterPrivateNetwork(why_not)) return false;
-  // lpd needs its own host name, which a network of its own can only find in
-  // /etc/hosts.
-  char host[256] = {};
-  addrinfo* found = nullptr;
-  if (gethostname(host, sizeof host - 1) != 0 || getaddrinfo(host, nullptr, nullptr, &found) != 0) {
-    why_not = std::string("lpd cannot look up this machine's name '") + host + "' (it is not in /etc/hosts)";
-    return false;
-  }
-  freeaddrinfo(found);
+    if (geteuid() != 0) {
+        why_not = "running LPRng's lpd in a private mount namespace needs root";
+        return false;
+    }
+    if (access(kLpd, X_OK) != 0 || !fs::is_directory(kConfigDir)) {
+        why_not = "LPRng is not installed (scripts/install-deps installs it)";
+        return false;
+    }
+    const passwd* daemon_user = getpwnam("daemon");
+    const group* lp_group = getgrnam("lp");
+    if (daemon_user == nullptr || lp_group == nullptr) {
+        why_not = "no user 'daemon' or group 'lp' for lpd";
+        return false;
+    }
+    uid_t user = daemon_user->pw_uid;
+    gid_t group = lp_group->gr_gid;
+    // The port picked for lpd is free only until lpd binds it: in a network of
+    // its own, no other test or program can take it in between, nor answer the
+    // connections that look for lpd.
+    if (!EnterPrivateNetwork(why_not)) return false;
+    // lpd needs its own host name, which a network of its own can only find in
+    // /etc/hosts.
+    char host[256] = {};
+    addrinfo* found = nullptr;
+    if (gethostname(host, sizeof host - 1) != 0 || getaddrinfo(host, nullptr, nullptr, &found) != 0) {
+        why_not = std::string("lpd cannot look up this machine's name '") + host + "' (it is not in /etc/hosts)";
+        return false;
+    }
+    freeaddrinfo(found);
 
-  // lpd works as 'daemon' and must reach the spool through this directory.
-  chmod(dir_.path().c_str(), 0755);
-  std::string config = dir_ / "config";
-  spool_ = dir_ / "spool";
-  std::string output = dir_ / "output";
-  fs::create_directories(config);
-  fs::create_directories(spool_);
-  WriteFile(output, "");
-  WriteFile(config + "/printcap", "PRN1:sd=" + spool_ + ":lp=" + output + ":sh:mx=0\n");
-  WriteFile(config + "/lpd.conf", "printcap_path=" + config + "/printcap\nlockfile=" + (dir_ / "lpd") + "\n");
-  WriteFile(config + "/lpd.perms", "DEFAULT ACCEPT\n");
-  WriteFile(spool_ + "/control.pr", "printing_disabled=1\n");
-  GiveTo(spool_, user, group, 0700);
-  GiveTo(spool_ + "/control.pr", user, group, 0600);
-  GiveTo(output, user, group, 0600);
+    // lpd works as 'daemon' and must reach the spool through this directory.
+    chmod(dir_.path().c_str(), 0755);
+    std::string config = dir_ / "config";
+    spool_ = dir_ / "spool";
+    std::string output = dir_ / "output";
+    fs::create_directories(config);
+    fs::create_directories(spool_);
+    WriteFile(output, "");
+    WriteFile(config + "/printcap", "PRN1:sd=" + spool_ + ":lp=" + output + ":sh:mx=0\n");
+    WriteFile(config + "/lpd.conf", "printcap_path=" + config + "/printcap\nlockfile=" + (dir_ / "lpd") + "\n");
+    WriteFile(config + "/lpd.perms", "DEFAULT ACCEPT\n");
+    WriteFile(spool_ + "/control.pr", "printing_disabled=1\n");
+    GiveTo(spool_, user, group, 0700);
+    GiveTo(spool_ + "/control.pr", user, group, 0600);
+    GiveTo(output, user, group, 0600);
 
-  port_ = FreeLoopbackPort();
-  std::string listen = "127.0.0.1%" + std::to_string(port_);
-  std::string log = dir_ / "lpd.log";
-  std::vector<const char*> argv = {"lpd", "-F", "-p", listen.c_str(), "-P", "off", nullptr};
+    port_ = FreeLoopbackPort();
+    std::string listen = "127.0.0.1%" + std::to_string(port_);
+    std::string log = dir_ / "lpd.log";
+    std::vector<const char*> argv = {"lpd", "-F", "-p", listen.c_str(), "-P", "off", nullptr};
 
-  // The child reports a failure before exec through this pipe: which step, and errno.
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  prctl(PR_SET_CHILD_SUBREAPER, 1);
-  pid_ = fork();
-  if (pid_ == 0) {
+    // The child reports a failure before exec through this pipe: which step, and errno.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    pid_ = fork();
+    if (pid_ == 0) {
+        int failure[2] = {0, 0};
+        int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (unshare(CLONE_NEWNS) != 0) {
+            failure[0] = 1;
+        } else if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                   mount(config.c_str(), kConfigDir, nullptr, MS_BIND, nullptr) != 0) {
+            failure[0] = 2;
+        } else {
+            dup2(log_fd, STDOUT_FILENO);
+            dup2(log_fd, STDERR_FILENO);
+            execv(kLpd, const_cast<char* const*>(argv.data()));
+            failure[0] = 3;
+        }
+        failure[1] = errno;
+        if (write(report[1], failure, sizeof failure) < 0) _exit(126);
+        _exit(127);
+    }
+    close(report[1]);
     int failure[2] = {0, 0};
-    int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (unshare(CLONE_NEWNS) != 0) {
-      failure[0] = 1;
-    } else if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-               mount(config.c_str(), kConfigDir, nullptr, MS_BIND, nullptr) != 0) {
-      failure[0] = 2;
-    } else {
-      dup2(log_fd, STDOUT_FILENO);
-      dup2(log_fd, STDERR_FILENO);
-      execv(kLpd, const_cast<char* const*>(argv.data()));
-      failure[0] = 3;
+    ssize_t got = read(report[0], failure, sizeof failure);
+    close(report[0]);
+    if (got == sizeof failure) {
+        Reap(pid_, std::chrono::seconds(5));
+        pid_ = -1;
+        std::string reason = std::strerror(failure[1]);
+        if (failure[0] == 3) throw std::runtime_error("cannot start lpd: " + reason);
+        why_not = (failure[0] == 1 ? "cannot make a private mount namespace: " : "cannot mount lpd's configuration: ") +
+                  reason;
+        return false;
     }
-    failure[1] = errno;
-    if (write(report[1], failure, sizeof failure) < 0) _exit(126);
-    _exit(127);
-  }
-  close(report[1]);
-  int failure[2] = {0, 0};
-  ssize_t got = read(report[0], failure, sizeof failure);
-  close(report[0]);
-  if (got == sizeof failure) {
-    Reap(pid_, std::chrono::seconds(5));
-    pid_ = -1;
-    std::string reason = std::strerror(failure[1]);
-    if (failure[0] == 3) throw std::runtime_error("cannot start lpd: " + reason);
-    why_not = (failure[0] == 1 ? "cannot make a private mount namespace: " : "cannot mount lpd's configuration: ") +
-              reason;
-    return false;
-  }
 
-  auto until = steady_clock::now() + std::chrono::seconds(10);
-  while (!Listening(port_)) {
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      pid_ = -1;
-      throw std::runtime_error("lpd ended at once:\n" + Log());
+    auto until = steady_clock::now() + std::chrono::seconds(10);
+    while (!Listening(port_)) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            throw std::runtime_error("lpd ended at once:\n" + Log());
+        }
+        if (steady_clock::now() > until) throw std::runtime_error("lpd does not listen:\n" + Log());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (steady_clock::now() > until) throw std::runtime_error("lpd does not listen:\n" + Log());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+    return true;
 }
 
 LprngServer::~LprngServer() { Stop(); }
 
 void LprngServer::Stop() {
-  if (pid_ > 0) Terminate(pid_);
-  pid_ = -1;
-  // lpd's helpers end with it; any that linger are ended by their own ids.
-  auto until = steady_clock::now() + std::chrono::seconds(10);
-  for (std::vector<pid_t> left = Children(); !left.empty() && steady_clock::now() < until; left = Children()) {
-    for (pid_t child : left) Terminate(child);
-  }
-  prctl(PR_SET_CHILD_SUBREAPER, 0);
+    if (pid_ > 0) Terminate(pid_);
+    pid_ = -1;
+    // lpd's helpers end with it; any that linger are ended by their own ids.
+    auto until = steady_clock::now() + std::chrono::seconds(10);
+    for (std::vector<pid_t> left = Children(); !left.empty() && steady_clock::now() < until; left = Children()) {
+        for (pid_t child : left) Terminate(child);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 std::optional<std::string> LprngServer::WaitForDataFile(int number, std::chrono::seconds limit) const {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%03d", number);
-  // The job file (hfA) is written once the whole job is in.
-  std::string job_file = spool_ + "/hfA" + digits;
-  std::string prefix = std::string("dfA") + digits;
-  auto until = steady_clock::now() + limit;
-  while (steady_clock::now() < until) {
-    if (fs::exists(job_file)) {
-      for (const auto& entry : fs::directory_iterator(spool_)) {
-        if (entry.path().filename().string().starts_with(prefix)) return ReadFile(entry.path().string());
-      }
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", number);
+    // The job file (hfA) is written once the whole job is in.
+    std::string job_file = spool_ + "/hfA" + digits;
+    std::string prefix = std::string("dfA") + digits;
+    auto until = steady_clock::now() + limit;
+    while (steady_clock::now() < until) {
+        if (fs::exists(job_file)) {
+            for (const auto& entry : fs::directory_iterator(spool_)) {
+                if (entry.path().filename().string().starts_with(prefix)) return ReadFile(entry.path().string());
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return std::nullopt;
+    return std::nullopt;
 }
 
 int LprngServer::DataFileCount() const {
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator(spool_)) count += entry.path().filename().string().starts_with("dfA");
-  return count;
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(spool_))
+        count += entry.path().filename().string().starts_with("dfA");
+    return count;
 }
 
 std::string LprngServer::Log() const { return ReadFile(dir_ / "lpd.log"); }

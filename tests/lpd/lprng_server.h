@@ -18,34 +18,34 @@
 namespace lpd_test {
 
 class LprngServer {
- public:
-  LprngServer() = default;
-  ~LprngServer();
-  LprngServer(const LprngServer&) = delete;
-  LprngServer& operator=(const LprngServer&) = delete;
+public:
+    LprngServer() = default;
+    ~LprngServer();
+    LprngServer(const LprngServer&) = delete;
+    LprngServer& operator=(const LprngServer&) = delete;
 
-  // Starts lpd and waits until it listens. Returns false with `why_not` when
-  // it cannot run here (not root, no LPRng, no namespaces): the test then skips.
-  // Throws when lpd starts but does not come up.
-  bool Start(std::string& why_not);
+    // Starts lpd and waits until it listens. Returns false with `why_not` when
+    // it cannot run here (not root, no LPRng, no namespaces): the test then skips.
+    // Throws when lpd starts but does not come up.
+    bool Start(std::string& why_not);
 
-  int port() const { return port_; }
-  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+    int port() const { return port_; }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
 
-  // The data file of job `number` once the server has filed the whole job.
-  std::optional<std::string> WaitForDataFile(int number, std::chrono::seconds limit) const;
-  // The number of data files in the spool.
-  int DataFileCount() const;
-  // What lpd wrote to its standard error.
-  std::string Log() const;
+    // The data file of job `number` once the server has filed the whole job.
+    std::optional<std::string> WaitForDataFile(int number, std::chrono::seconds limit) const;
+    // The number of data files in the spool.
+    int DataFileCount() const;
+    // What lpd wrote to its standard error.
+    std::string Log() const;
 
- private:
-  void Stop();
+private:
+    void Stop();
 
-  TempDir dir_;
-  std::string spool_;
-  pid_t pid_ = -1;
-  int port_ = 0;
+    TempDir dir_;
+    std::string spool_;
+    pid_t pid_ = -1;
+    int port_ = 0;
 };
 
 }  // namespace lpd_test

@@ -14,7 +14,6 @@ namespace lpd_test {
 // name service looks host names up through `sources` ("files", "files dns");
 // the rest of the name service stays as the machine has it.
 // Returns false with `why_not` when that cannot be done here.
-bool UsePrivateNames(const TempDir& dir, const std::string& hosts, const std::string& sources,
-                     std::string& why_not);
+bool UsePrivateNames(const TempDir& dir, const std::string& hosts, const std::string& sources, std::string& why_not);
 
 }  // namespace lpd_test

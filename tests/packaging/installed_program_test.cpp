@@ -38,7 +38,8 @@ bool IsShown(const std::string& title) {
 // authorisation) but for what `leaveOut` names and `environment` sets.
 class Program {
 public:
-    Program(const std::string& executable, const std::vector<std::string>& args, const std::vector<std::string>& leaveOut,
+    Program(const std::string& executable, const std::vector<std::string>& args,
+            const std::vector<std::string>& leaveOut,
             const std::vector<std::pair<std::string, std::string>>& environment) {
         pid_ = fork();
         if (pid_ != 0) return;

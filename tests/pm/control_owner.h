@@ -68,8 +68,8 @@ public:
         program_ = std::make_unique<ProgramThread>([build = std::move(build)] {
             HAB hab = StartHeadless();
             WinRegisterClass(hab, "TestOwner", OwnerProc, 0, 0);
-            HWND owner = WinCreateWindow(HWND_DESKTOP, "TestOwner", kOwnerTitle, 0, 100, 100, 420, 240, 0, HWND_TOP,
-                                         0, nullptr, nullptr);
+            HWND owner = WinCreateWindow(HWND_DESKTOP, "TestOwner", kOwnerTitle, 0, 100, 100, 420, 240, 0, HWND_TOP, 0,
+                                         nullptr, nullptr);
             build(hab, owner);
             WinShowWindow(owner, TRUE);
             RunMessageLoop(hab);
@@ -112,10 +112,9 @@ private:
 };
 
 // A control of the owner, as a dialog template would make it.
-inline HWND AddControl(HWND owner, const char* cls, USHORT id, const char* text, ULONG style, LONG x, LONG y,
-                       LONG cx, LONG cy) {
-    return WinCreateWindow(owner, cls, text, style | WS_VISIBLE, x, y, cx, cy, owner, HWND_TOP, id, nullptr,
-                           nullptr);
+inline HWND AddControl(HWND owner, const char* cls, USHORT id, const char* text, ULONG style, LONG x, LONG y, LONG cx,
+                       LONG cy) {
+    return WinCreateWindow(owner, cls, text, style | WS_VISIBLE, x, y, cx, cy, owner, HWND_TOP, id, nullptr, nullptr);
 }
 
 }  // namespace pmtest

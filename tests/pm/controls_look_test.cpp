@@ -88,7 +88,8 @@ TEST(ControlsLook, FocusIsVisibleOnButtonsAndFields) {
 }
 
 TEST(ControlsLook, EntryFieldScrollsToKeepTheCursorInView) {
-    OwnerWindow owner([](HAB, HWND w) { AddControl(w, WC_ENTRYFIELD, 1, "", ES_MARGIN | ES_AUTOSCROLL, 10, 10, 80, 24); });
+    OwnerWindow owner(
+        [](HAB, HWND w) { AddControl(w, WC_ENTRYFIELD, 1, "", ES_MARGIN | ES_AUTOSCROLL, 10, 10, 80, 24); });
     HWND field = owner.Control(1);
     robot::Click(field);
     auto darkInMiddle = [&] {

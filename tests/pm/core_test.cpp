@@ -240,9 +240,9 @@ TEST(Painting, FontMetricsOfAPresentationSpace) {
 
 TEST(MessageNames, NameTheLayersMessagesAndTheProgramsOwn) {
     const std::pair<ULONG, const char*> cases[] = {
-        {WM_CHAR, "WM_CHAR"},         {WM_CONTROL, "WM_CONTROL"},    {LM_INSERTITEM, "LM_INSERTITEM"},
-        {HM_ERROR, "HM_ERROR"},       {DM_DROPFILE, "DM_DROPFILE"},  {WM_USER, "WM_USER"},
-        {WM_USER + 2, "WM_USER+2"},   {0x0BAD, "0x0BAD"},
+        {WM_CHAR, "WM_CHAR"},       {WM_CONTROL, "WM_CONTROL"},   {LM_INSERTITEM, "LM_INSERTITEM"},
+        {HM_ERROR, "HM_ERROR"},     {DM_DROPFILE, "DM_DROPFILE"}, {WM_USER, "WM_USER"},
+        {WM_USER + 2, "WM_USER+2"}, {0x0BAD, "0x0BAD"},
     };
     for (const auto& [msg, name] : cases) EXPECT_EQ(pm::MessageName(msg), name);
 }
@@ -256,8 +256,8 @@ TEST(MessageTrace, WritesEveryMessageAWindowReceivesByName) {
                     HMQ hmq = 0;
                     HAB hab = pmtest::StartHeadless(&hmq);
                     WinRegisterClass(hab, "Traced", WinDefWindowProc, 0, 0);
-                    HWND hwnd = WinCreateWindow(HWND_DESKTOP, "Traced", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 0,
-                                                nullptr, nullptr);
+                    HWND hwnd =
+                        WinCreateWindow(HWND_DESKTOP, "Traced", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 0, nullptr, nullptr);
                     WinPostMsg(hwnd, WM_USER + 9, nullptr, nullptr);
                     WinSendMsg(hwnd, LM_QUERYITEMCOUNT, nullptr, nullptr);
                     QMSG qmsg;

@@ -81,7 +81,10 @@ const pm::ResourceModule& Resources() {
             kDialog,
             "Emphasis",
             FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
-            0, 0, 200, 60,
+            0,
+            0,
+            200,
+            60,
             {
                 {WC_ENTRYFIELD, kName, "", WS_VISIBLE | WS_TABSTOP | ES_MARGIN, 10, 40, 100, 10},
                 {WC_BUTTON, DID_OK, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 10, 5, 50, 14},

@@ -23,15 +23,20 @@ constexpr USHORT kMainMenu = 1, kFileMenu = 100, kOpenItem = 101;
 const pm::ResourceModule& Resources() {
     static const pm::ResourceModule module = [] {
         pm::ResourceModule m;
-        m.menus.push_back(pm::MenuTemplate{
-            kMainMenu,
-            {{kFileMenu, "~File", static_cast<USHORT>(MIS_TEXT | MIS_SUBMENU), 0,
-              {{kOpenItem, "~Open...", MIS_TEXT, 0, {}}}}}});
+        m.menus.push_back(pm::MenuTemplate{kMainMenu,
+                                           {{kFileMenu,
+                                             "~File",
+                                             static_cast<USHORT>(MIS_TEXT | MIS_SUBMENU),
+                                             0,
+                                             {{kOpenItem, "~Open...", MIS_TEXT, 0, {}}}}}});
         m.dialogs.push_back(pm::DialogTemplate{
             kTabDialog,
             "Tab order",
             FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
-            0, 0, 200, 100,
+            0,
+            0,
+            200,
+            100,
             {
                 {WC_STATIC, 20, "Name", WS_VISIBLE | SS_TEXT, 5, 82, 40, 8},
                 {WC_ENTRYFIELD, kDisabledField, "", WS_VISIBLE | WS_TABSTOP | WS_DISABLED | ES_MARGIN, 50, 82, 100, 10},
@@ -43,17 +48,23 @@ const pm::ResourceModule& Resources() {
                 {WC_BUTTON, DID_CANCEL, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 70, 5, 50, 14},
                 {WC_BUTTON, kHelp, "Help", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_HELP, 130, 5, 50, 14},
             }});
-        m.dialogs.push_back(pm::DialogTemplate{
-            kNeverShownDialog,
-            "Never shown",
-            FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
-            0, 0, 100, 40,
-            {{WC_BUTTON, DID_OK, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFAULT, 25, 5, 50, 14}}});
+        m.dialogs.push_back(
+            pm::DialogTemplate{kNeverShownDialog,
+                               "Never shown",
+                               FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+                               0,
+                               0,
+                               100,
+                               40,
+                               {{WC_BUTTON, DID_OK, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFAULT, 25, 5, 50, 14}}});
         m.dialogs.push_back(pm::DialogTemplate{
             kSnapshotDialog,
             "Every control",
             FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
-            0, 0, 220, 130,
+            0,
+            0,
+            220,
+            130,
             {
                 {WC_STATIC, 30, "Printer's name", WS_VISIBLE | SS_TEXT | DT_LEFT, 8, 112, 80, 8},
                 {WC_ENTRYFIELD, kName, "PRN1", WS_VISIBLE | WS_TABSTOP | ES_MARGIN | ES_AUTOSCROLL, 90, 112, 120, 9},
@@ -148,13 +159,13 @@ TEST_P(DialogKeys, EndTheDialogWithTheCommandTheyGive) {
     EXPECT_EQ(dialogLog.Ids(WM_COMMAND), std::vector<USHORT>{c.expected});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, DialogKeys,
-    ::testing::Values(KeyCase{"EnterInAFieldPressesTheDefaultButton", 0, VK_NEWLINE, DID_OK},
-                      KeyCase{"EnterOnACheckBoxPressesTheDefaultButton", 1, VK_NEWLINE, DID_OK},
-                      KeyCase{"EnterOnAnotherPushButtonPressesThatButton", 3, VK_NEWLINE, DID_CANCEL},
-                      KeyCase{"EscGivesCancel", 0, VK_ESC, DID_CANCEL}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, DialogKeys,
+                         ::testing::Values(KeyCase{"EnterInAFieldPressesTheDefaultButton", 0, VK_NEWLINE, DID_OK},
+                                           KeyCase{"EnterOnACheckBoxPressesTheDefaultButton", 1, VK_NEWLINE, DID_OK},
+                                           KeyCase{"EnterOnAnotherPushButtonPressesThatButton", 3, VK_NEWLINE,
+                                                   DID_CANCEL},
+                                           KeyCase{"EscGivesCancel", 0, VK_ESC, DID_CANCEL}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 struct CloseCase {
     const char* name;
@@ -334,13 +345,13 @@ TEST(DialogRobot, QueryDlgItemTextCutsToTheBufferLessItsNul) {
     std::lock_guard lock(readMutex);
     ASSERT_EQ(reads.size(), kBuffers.size());
     EXPECT_EQ(reads[0].text, "");
-    EXPECT_EQ(reads[1].text, "Caf");           // 4 bytes of room: "Caf" and half a character
-    EXPECT_EQ(reads[2].text, "Caf\xC3\xA9");   // 5 bytes of room
+    EXPECT_EQ(reads[1].text, "Caf");          // 4 bytes of room: "Caf" and half a character
+    EXPECT_EQ(reads[2].text, "Caf\xC3\xA9");  // 5 bytes of room
     EXPECT_EQ(reads[3].text, "Caf\xC3\xA9s");
 }
 
 const char* const kPrinters[] = {"PRN2 Colour printer by the stairs", "PRN1 Laser printer on the second floor",
-                                  "PLOT Plotter in the basement"};
+                                 "PLOT Plotter in the basement"};
 
 MRESULT SnapshotDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_INITDLG) {

@@ -64,8 +64,7 @@ inline HWND CreateOwner(HAB hab) {
 
 // The program under test: the headless display on the program's thread, the
 // test's resources as the program's own; `body` runs there.
-inline std::unique_ptr<ProgramThread> StartProgram(const pm::ResourceModule* resources,
-                                                   std::function<void(HAB)> body) {
+inline std::unique_ptr<ProgramThread> StartProgram(const pm::ResourceModule* resources, std::function<void(HAB)> body) {
     return std::make_unique<ProgramThread>([resources, body = std::move(body)] {
         HAB hab = StartHeadless();
         pm::UseProgramResources(resources);

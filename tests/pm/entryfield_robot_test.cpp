@@ -60,9 +60,9 @@ TEST(EntryField, SetTextIsCutToTheLimitAndASplitCharacterDropped) {
         const char* kept;
     } cases[] = {
         {"abcdef", "abcd"},
-        {"abc\xC3\xA9", "abc"},          // é would need bytes 4 and 5
-        {"a\xC3\xA9z", "a\xC3\xA9z"},    // exactly four bytes
-        {"ab\xE2\x82\xAC", "ab"},        // € would need bytes 3 to 5
+        {"abc\xC3\xA9", "abc"},        // é would need bytes 4 and 5
+        {"a\xC3\xA9z", "a\xC3\xA9z"},  // exactly four bytes
+        {"ab\xE2\x82\xAC", "ab"},      // € would need bytes 3 to 5
         {"\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80"},
         {"", ""},
     };
@@ -99,7 +99,9 @@ void Press(const std::vector<Keystroke>& keys) {
 TEST(EntryField, EditingKeysMoveAndDeleteWholeCharacters) {
     OwnerWindow owner(TwoFields);
     HWND field = owner.Control(kField);
-    const char* aeb = "a\xC3\xA9" "b";  // "aéb"
+    const char* aeb =
+        "a\xC3\xA9"
+        "b";  // "aéb"
     struct Case {
         const char* start;
         std::vector<Keystroke> keys;
@@ -173,7 +175,12 @@ TEST(EntryField, PasteLeavesOutControlCharacters) {
     OwnerWindow owner(TwoFields);
     HWND field = owner.Control(kField);
     robot::Click(field);
-    Driver()->SetClipboard(std::string("a\tb\x01" "c\x1F" "d\x7F" "e\x05\x12\x15\x1A" "f\xC3\xA9\r\nsecond line"));
+    Driver()->SetClipboard(
+        std::string("a\tb\x01"
+                    "c\x1F"
+                    "d\x7F"
+                    "e\x05\x12\x15\x1A"
+                    "f\xC3\xA9\r\nsecond line"));
     robot::Chord('v', KC_CTRL);
     EXPECT_EQ(robot::Text(field), "abcdef\xC3\xA9");
 }
@@ -212,7 +219,7 @@ TEST(EntryField, OwnerHearsWhenTheFocusComesAndGoes) {
         seen.emplace_back(LOUSHORT(r.mp1), HIUSHORT(r.mp1));
     }
     std::vector<std::pair<USHORT, USHORT>> expected = {
-        {kField, EN_SETFOCUS}, {kField, EN_KILLFOCUS}, {kOther, EN_SETFOCUS},
+        {kField, EN_SETFOCUS},  {kField, EN_KILLFOCUS}, {kOther, EN_SETFOCUS},
         {kOther, EN_KILLFOCUS}, {kField, EN_SETFOCUS},
     };
     EXPECT_EQ(seen, expected);

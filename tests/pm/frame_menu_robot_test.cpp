@@ -56,11 +56,11 @@ const pm::ResourceModule& Resources() {
                         {Item(kNew, "~New"), Item(kOpen, "~Open..."), Separator(),
                          Item(kLocked, "~Locked", MIS_TEXT, MIA_DISABLED), Separator(),
                          Item(SC_CLOSE, "~Close window", static_cast<USHORT>(MIS_TEXT | MIS_SYSCOMMAND))}),
-                Submenu(kOptions, "~Options",
-                        {Submenu(kPrinter, "~Printer",
-                                 {Item(kSelectPrinter, "~Select printer..."), Item(kAddPrinter, "~Add printer...")}),
-                         Item(kNoMessages, "~No lpr messages", MIS_TEXT, MIA_CHECKED),
-                         Item(kUnixFormat, "~Unix format")}),
+                Submenu(
+                    kOptions, "~Options",
+                    {Submenu(kPrinter, "~Printer",
+                             {Item(kSelectPrinter, "~Select printer..."), Item(kAddPrinter, "~Add printer...")}),
+                     Item(kNoMessages, "~No lpr messages", MIS_TEXT, MIA_CHECKED), Item(kUnixFormat, "~Unix format")}),
                 Submenu(kHelp, "~Help", {Item(kAbout, "~About...")}),
             }});
         m.icons.push_back(pm::IconResource{1, 2, 2, {0xFF0000FF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF0000FF}});
@@ -122,7 +122,8 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_USER:
             clientLog.Add(hwnd, msg, mp1, mp2);
             break;
-        default: break;
+        default:
+            break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -156,8 +157,8 @@ protected:
     }
     void Press(USHORT vk, USHORT modifiers = 0) { robot::Key(vk, modifiers); }
     bool AnyPulldownShown() {
-        for (HWND menu : {SubmenuOf(bar, kFile), SubmenuOf(bar, kOptions), SubmenuOf(bar, kPrinter),
-                          SubmenuOf(bar, kHelp)}) {
+        for (HWND menu :
+             {SubmenuOf(bar, kFile), SubmenuOf(bar, kOptions), SubmenuOf(bar, kPrinter), SubmenuOf(bar, kHelp)}) {
             if (robot::IsVisible(menu)) return true;
         }
         return false;
@@ -238,11 +239,11 @@ struct AttributeCase {
 
 TEST_F(FrameMenuTest, AttributesChangeOnlyInTheirMaskFromOtherThreads) {
     const AttributeCase cases[] = {
-        {kNoMessages, MIA_CHECKED, 0, 0},                                      // check mark off
-        {kLocked, MIA_CHECKED, 0xFFFF, MIA_DISABLED | MIA_CHECKED},            // disabled stays
+        {kNoMessages, MIA_CHECKED, 0, 0},                                       // check mark off
+        {kLocked, MIA_CHECKED, 0xFFFF, MIA_DISABLED | MIA_CHECKED},             // disabled stays
         {kUnixFormat, MIA_DISABLED, MIA_DISABLED | MIA_CHECKED, MIA_DISABLED},  // no check mark comes with it
-        {kAddPrinter, MIA_CHECKED, MIA_CHECKED, MIA_CHECKED},                  // in a cascade
-        {kOptions, MIA_DISABLED, MIA_DISABLED, MIA_DISABLED},                  // an item of the bar itself
+        {kAddPrinter, MIA_CHECKED, MIA_CHECKED, MIA_CHECKED},                   // in a cascade
+        {kOptions, MIA_DISABLED, MIA_DISABLED, MIA_DISABLED},                   // an item of the bar itself
     };
     // A worker thread, as a print worker disables Print.
     std::thread worker([&] {
@@ -319,8 +320,12 @@ class CloseTest : public FrameMenuTest, public ::testing::WithParamInterface<Clo
 
 TEST_P(CloseTest, CloseReachesTheClientOnce) {
     switch (GetParam()) {
-        case CloseWay::PostedToFrame: WinPostMsg(frame, WM_CLOSE, nullptr, nullptr); break;
-        case CloseWay::AltF4: Press(VK_F4, KC_ALT); break;
+        case CloseWay::PostedToFrame:
+            WinPostMsg(frame, WM_CLOSE, nullptr, nullptr);
+            break;
+        case CloseWay::AltF4:
+            Press(VK_F4, KC_ALT);
+            break;
         case CloseWay::SystemMenu: {
             HWND sysmenu = WinWindowFromID(frame, FID_SYSMENU);
             ASSERT_NE(sysmenu, 0u);
@@ -332,7 +337,9 @@ TEST_P(CloseTest, CloseReachesTheClientOnce) {
             robot::ClickAt(pulldown, (close.xLeft + close.xRight) / 2, (close.yBottom + close.yTop) / 2);
             break;
         }
-        case CloseWay::SystemCommandItem: ASSERT_TRUE(robot::ClickMenuItem(frame, SC_CLOSE)); break;
+        case CloseWay::SystemCommandItem:
+            ASSERT_TRUE(robot::ClickMenuItem(frame, SC_CLOSE));
+            break;
     }
     EXPECT_TRUE(robot::WaitForWindowGone(kTitle));
     EXPECT_EQ(clientLog.Of(WM_CLOSE).size(), 1u);
@@ -406,13 +413,12 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyboardCase{"UpGoesRoundTheItems", {kF10, kRight, kDown, kUp, kEnter}, {kUnixFormat}},
                       KeyboardCase{"LeftMovesToThePreviousPulldown", {kF10, kDown, kLeft, kEnter}, {kAbout}},
                       KeyboardCase{"RightMovesToTheNextPulldown", {kF10, kDown, kRight, kDown, kEnter}, {kNoMessages}},
-                      KeyboardCase{"LeftLeavesACascade", {kF10, kRight, kDown, kRight, kLeft, kDown, kEnter},
-                                   {kNoMessages}},
+                      KeyboardCase{
+                          "LeftLeavesACascade", {kF10, kRight, kDown, kRight, kLeft, kDown, kEnter}, {kNoMessages}},
                       KeyboardCase{"Mnemonics", {kF10, Letter('o'), Letter('p'), Letter('a')}, {kAddPrinter}},
                       KeyboardCase{"AltLetterOpensTheBarItem", {Letter('f', KC_ALT), Letter('n')}, {kNew}},
                       KeyboardCase{"AltAloneEntersTheBar", {kAlt, kEnter, Letter('o')}, {kOpen}},
-                      KeyboardCase{"DisabledItemDoesNothing", {kF10, Letter('f'), Letter('l'), kEnter, kEsc, kEsc},
-                                   {}},
+                      KeyboardCase{"DisabledItemDoesNothing", {kF10, Letter('f'), Letter('l'), kEnter, kEsc, kEsc}, {}},
                       KeyboardCase{"F10AgainLeaves", {kF10, kDown, kF10, kEnter}, {}}),
     [](const ::testing::TestParamInfo<KeyboardCase>& info) { return std::string(info.param.name); });
 

@@ -25,8 +25,8 @@ std::unique_ptr<pmtest::ProgramThread> ShowBox(ULONG style, std::atomic<USHORT>&
     });
 }
 
-const std::map<USHORT, std::string> kLabels{{MBID_OK, "OK"},   {MBID_CANCEL, "Cancel"}, {MBID_RETRY, "Retry"},
-                                            {MBID_YES, "Yes"}, {MBID_NO, "No"},         {MBID_ABORT, "Abort"},
+const std::map<USHORT, std::string> kLabels{{MBID_OK, "OK"},         {MBID_CANCEL, "Cancel"}, {MBID_RETRY, "Retry"},
+                                            {MBID_YES, "Yes"},       {MBID_NO, "No"},         {MBID_ABORT, "Abort"},
                                             {MBID_IGNORE, "Ignore"}, {MBID_ENTER, "Enter"}};
 
 // The buttons of the box, left to right, by their answers.
@@ -80,14 +80,13 @@ TEST_P(MessageBoxStyles, ShowTheirButtonsAndAnswerWithThePressedOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, MessageBoxStyles,
-    ::testing::Values(StyleCase{"Ok", MB_OK | MB_ICONEXCLAMATION, {MBID_OK}, MBID_OK},
-                      StyleCase{"OkCancel", MB_OKCANCEL | MB_ICONQUESTION, {MBID_OK, MBID_CANCEL}, MBID_CANCEL},
-                      StyleCase{"RetryCancel", MB_RETRYCANCEL | MB_ICONEXCLAMATION, {MBID_RETRY, MBID_CANCEL},
-                                MBID_RETRY},
-                      StyleCase{"YesNo", MB_YESNO | MB_ICONASTERISK, {MBID_YES, MBID_NO}, MBID_NO},
-                      StyleCase{"YesNoCancel", MB_YESNOCANCEL | MB_ICONHAND, {MBID_YES, MBID_NO, MBID_CANCEL},
-                                MBID_YES},
-                      StyleCase{"NoIcon", MB_YESNOCANCEL | MB_NOICON, {MBID_YES, MBID_NO, MBID_CANCEL}, MBID_NO}),
+    ::testing::Values(
+        StyleCase{"Ok", MB_OK | MB_ICONEXCLAMATION, {MBID_OK}, MBID_OK},
+        StyleCase{"OkCancel", MB_OKCANCEL | MB_ICONQUESTION, {MBID_OK, MBID_CANCEL}, MBID_CANCEL},
+        StyleCase{"RetryCancel", MB_RETRYCANCEL | MB_ICONEXCLAMATION, {MBID_RETRY, MBID_CANCEL}, MBID_RETRY},
+        StyleCase{"YesNo", MB_YESNO | MB_ICONASTERISK, {MBID_YES, MBID_NO}, MBID_NO},
+        StyleCase{"YesNoCancel", MB_YESNOCANCEL | MB_ICONHAND, {MBID_YES, MBID_NO, MBID_CANCEL}, MBID_YES},
+        StyleCase{"NoIcon", MB_YESNOCANCEL | MB_NOICON, {MBID_YES, MBID_NO, MBID_CANCEL}, MBID_NO}),
     [](const ::testing::TestParamInfo<StyleCase>& info) { return info.param.name; });
 
 struct KeyCase {

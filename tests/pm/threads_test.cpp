@@ -19,14 +19,17 @@ std::atomic<HWND> peerOfWorker{0};
 
 MRESULT EchoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case WM_DOUBLE: return MRFROMLONG(LONGFROMMP(mp1) * 2);
-        case WM_ANSWER: return MRFROMLONG(LONGFROMMP(mp1) + 1);
+        case WM_DOUBLE:
+            return MRFROMLONG(LONGFROMMP(mp1) * 2);
+        case WM_ANSWER:
+            return MRFROMLONG(LONGFROMMP(mp1) + 1);
         case WM_ASK_PEER: {
             // Sends back to the other thread while that thread waits for us.
             HWND peer = HWNDFROMMP(mp2);
             return WinSendMsg(peer, WM_ANSWER, mp1, nullptr);
         }
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

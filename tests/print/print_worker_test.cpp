@@ -16,7 +16,7 @@ using namespace apptest;
 namespace robot = pm::robot;
 
 bool Exists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0;
 }
 
@@ -65,7 +65,8 @@ TEST_F(PrintWorkerTest, PrintRunsOnAWorkerWhileTheMainWindowAnswers) {
                     WinPostMsg(AppState.hwndClient, WM_COMMAND, MPFROMSHORT(IDM_PRINT), nullptr);
                     robot::WaitIdle();
                     std::ofstream(dir + "/release").close();
-                    USER_EXPECT(robot::WaitUntil([&] { return !(robot::MenuItemAttributes(frame, IDM_PRINT) & MIA_DISABLED); }));
+                    USER_EXPECT(robot::WaitUntil(
+                        [&] { return !(robot::MenuItemAttributes(frame, IDM_PRINT) & MIA_DISABLED); }));
                     USER_EXPECT(AppState.PrintBusy == 0);
                     // The worker's stack is given back and freed.
                     USER_EXPECT(robot::WaitUntil([&] { return FarToPointer(MAKEFARADDR(stack, 0)) == nullptr; }));
@@ -80,21 +81,23 @@ TEST_F(PrintWorkerTest, PrintRunsOnAWorkerWhileTheMainWindowAnswers) {
 
 TEST_F(PrintWorkerTest, TheSameWorkerCanRunAgainAtOnce) {
     std::ofstream(dir + "/release").close();
-    EXPECT_EXIT(RunVantrel([] {
-                    HWND frame = WaitForMainWindow();
-                    std::strcpy(FetchPrintFileSpec()->szDirectory, "/");
-                    std::strcpy(FetchPrintFileSpec()->szFileName, "a.txt");
-                    for (int run = 0; run < 3; ++run) {
-                        HWND previous = AppState.hwndPrintObject;
-                        USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
-                        USER_EXPECT(robot::WaitUntil([&] {
-                            return AppState.hwndPrintObject != previous && !WinIsWindow(AppState.hab, AppState.hwndPrintObject);
-                        }));
-                        USER_EXPECT(robot::WaitUntil([&] { return !(robot::MenuItemAttributes(frame, IDM_PRINT) & MIA_DISABLED); }));
-                    }
-                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT));
-                }),
-                ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        RunVantrel([] {
+            HWND frame = WaitForMainWindow();
+            std::strcpy(FetchPrintFileSpec()->szDirectory, "/");
+            std::strcpy(FetchPrintFileSpec()->szFileName, "a.txt");
+            for (int run = 0; run < 3; ++run) {
+                HWND previous = AppState.hwndPrintObject;
+                USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
+                USER_EXPECT(robot::WaitUntil([&] {
+                    return AppState.hwndPrintObject != previous && !WinIsWindow(AppState.hab, AppState.hwndPrintObject);
+                }));
+                USER_EXPECT(
+                    robot::WaitUntil([&] { return !(robot::MenuItemAttributes(frame, IDM_PRINT) & MIA_DISABLED); }));
+            }
+            USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT));
+        }),
+        ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Read(dir + "/lpr.log"), "-n|-f|/a.txt|\n-n|-f|/a.txt|\n-n|-f|/a.txt|\n");
 }
 
@@ -110,9 +113,8 @@ TEST_F(PrintWorkerTest, ACloseBetweenTheWorkersQuestionsLeavesNothingToPrint) {
                         std::strcpy(FetchPrintFileSpec()->szFileName, "a.txt");
                         std::strcpy(FetchPrinterBlock()->SelectedPrinter, "PRN1");
                         robot::AfterSentMessage(WinWindowFromID(frame, FID_MENU), MM_QUERYITEMATTR,
-                                                MPFROM2SHORT(IDM_NOLPRMESSAGES, TRUE), [] {
-                                                    WinSendMsg(AppState.hwndClient, WM_CLOSE, nullptr, nullptr);
-                                                });
+                                                MPFROM2SHORT(IDM_NOLPRMESSAGES, TRUE),
+                                                [] { WinSendMsg(AppState.hwndClient, WM_CLOSE, nullptr, nullptr); });
                         USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
                     },
                     true),

@@ -52,19 +52,22 @@ Lines WithCut(Lines shown, const std::string& last) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QueryOutputRows,
-    ::testing::Values(
-        Case{"Nothing", {}, {}},
-        Case{"OrderKept", {"Printer: PRN1@host", " Rank Owner", "1 ann a.txt"}, {"Printer: PRN1@host", " Rank Owner", "1 ann a.txt"}},
-        Case{"NinetyFitsOneRow", {A90}, {A90}},
-        Case{"LongerGoesOnInTheNextRows", {A90 + B90 + "c", "next"}, {A90, B90, "c", "next"}},
-        Case{"TabsBecomeBlanksToTheNextStop", {"1\tann\tx"}, {"1       ann     x"}},
-        Case{"EmptyAndBlankLinesTakeNoRow", {"", "first", "  \t ", "second  "}, {"first", "second"}},
-        Case{"ACharacterIsNotSplit", {ACCENT_AT_THE_CUT}, {std::string(89, 'a'), "\xC3\xA9z"}},
-        Case{"ExactlyTheRowsNoCut", Numbered(128), Numbered(128)},
-        Case{"OneRowTooManyCutsTwoLines", Numbered(129), WithCut(Numbered(127), "(2 more lines left out)")},
-        Case{"AFarLongerAnswer", Numbered(1000), WithCut(Numbered(127), "(873 more lines left out)")},
-        // The line that reaches into the last row is not shown whole, so it counts.
-        Case{"ALineCutPartWay", WithCut(Numbered(126), A90 + B90 + "c"), WithCut(WithCut(Numbered(126), A90), "(1 more line left out)")}),
+    ::testing::Values(Case{"Nothing", {}, {}},
+                      Case{"OrderKept",
+                           {"Printer: PRN1@host", " Rank Owner", "1 ann a.txt"},
+                           {"Printer: PRN1@host", " Rank Owner", "1 ann a.txt"}},
+                      Case{"NinetyFitsOneRow", {A90}, {A90}},
+                      Case{"LongerGoesOnInTheNextRows", {A90 + B90 + "c", "next"}, {A90, B90, "c", "next"}},
+                      Case{"TabsBecomeBlanksToTheNextStop", {"1\tann\tx"}, {"1       ann     x"}},
+                      Case{"EmptyAndBlankLinesTakeNoRow", {"", "first", "  \t ", "second  "}, {"first", "second"}},
+                      Case{"ACharacterIsNotSplit", {ACCENT_AT_THE_CUT}, {std::string(89, 'a'), "\xC3\xA9z"}},
+                      Case{"ExactlyTheRowsNoCut", Numbered(128), Numbered(128)},
+                      Case{"OneRowTooManyCutsTwoLines", Numbered(129),
+                           WithCut(Numbered(127), "(2 more lines left out)")},
+                      Case{"AFarLongerAnswer", Numbered(1000), WithCut(Numbered(127), "(873 more lines left out)")},
+                      // The line that reaches into the last row is not shown whole, so it counts.
+                      Case{"ALineCutPartWay", WithCut(Numbered(126), A90 + B90 + "c"),
+                           WithCut(WithCut(Numbered(126), A90), "(1 more line left out)")}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace

@@ -129,8 +129,9 @@ TEST_F(QueryTest, AQueryWithoutSelectionsSaysWhatIsMissing) {
                     WinPostMsg(AppState.hwndClient, WM_COMMAND, MPFROMSHORT(IDM_QUERYPRINTER), nullptr);
                     HWND dialog = robot::WaitForWindow(QUERY_TITLE);
                     USER_EXPECT(dialog != 0);
-                    ExpectListed(dialog, {"No printer is selected.  Choose one with Options > Printer > Select printer...",
-                                          "No server is selected.  Choose one with Options > Server > Select server..."});
+                    ExpectListed(dialog,
+                                 {"No printer is selected.  Choose one with Options > Printer > Select printer...",
+                                  "No server is selected.  Choose one with Options > Server > Select server..."});
                     Continue(dialog);
                     USER_EXPECT(!QueryEnabled(frame));
                     Exit(frame);
@@ -140,27 +141,29 @@ TEST_F(QueryTest, AQueryWithoutSelectionsSaysWhatIsMissing) {
 
 // The listing keeps the server's order: sorted, its heading would land among the jobs.
 TEST_F(QueryTest, TheAnswerIsListedInTheServersOrderAndContinueClosesIt) {
-    FakeLpdServer server({.queue_states = {"Printer: PRN1@host\n Rank Owner Job Files\n1 zoe 7 z.txt\n2 ann 8 a.txt\n"}});
+    FakeLpdServer server(
+        {.queue_states = {"Printer: PRN1@host\n Rank Owner Job Files\n1 zoe 7 z.txt\n2 ann 8 a.txt\n"}});
     UsePort(server.port());
-    EXPECT_EXIT(RunVantrel([&server] {
-                    HWND frame = WaitForMainWindow();
-                    Select(frame, "PRN1", "localhost");
-                    HWND dialog = Query(frame);
-                    ExpectListed(dialog, {"Printer: PRN1@host", " Rank Owner Job Files", "1 zoe 7 z.txt", "2 ann 8 a.txt"});
-                    USER_EXPECT(server.jobs().size() == 1);
-                    USER_EXPECT(server.jobs()[0].command == '\x04' && server.jobs()[0].queue == "PRN1");
-                    // F1 in the dialog shows its own panel.
-                    robot::Key(VK_F1);
-                    HWND viewer = robot::WaitForHelpViewer();
-                    USER_EXPECT(viewer != 0);
-                    USER_EXPECT(robot::ItemText(WinWindowFromID(viewer, FID_CLIENT), pm::kHelpPanelTitleId) == QUERY_TITLE);
-                    robot::Key(VK_ESC);
-                    USER_EXPECT(robot::WaitUntil([] { return robot::HelpViewer() == 0; }));
-                    Continue(dialog);
-                    USER_EXPECT(QueryEnabled(frame));
-                    Exit(frame);
-                }),
-                ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        RunVantrel([&server] {
+            HWND frame = WaitForMainWindow();
+            Select(frame, "PRN1", "localhost");
+            HWND dialog = Query(frame);
+            ExpectListed(dialog, {"Printer: PRN1@host", " Rank Owner Job Files", "1 zoe 7 z.txt", "2 ann 8 a.txt"});
+            USER_EXPECT(server.jobs().size() == 1);
+            USER_EXPECT(server.jobs()[0].command == '\x04' && server.jobs()[0].queue == "PRN1");
+            // F1 in the dialog shows its own panel.
+            robot::Key(VK_F1);
+            HWND viewer = robot::WaitForHelpViewer();
+            USER_EXPECT(viewer != 0);
+            USER_EXPECT(robot::ItemText(WinWindowFromID(viewer, FID_CLIENT), pm::kHelpPanelTitleId) == QUERY_TITLE);
+            robot::Key(VK_ESC);
+            USER_EXPECT(robot::WaitUntil([] { return robot::HelpViewer() == 0; }));
+            Continue(dialog);
+            USER_EXPECT(QueryEnabled(frame));
+            Exit(frame);
+        }),
+        ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(QueryTest, AnEmptyAnswerShowsAnEmptyList) {
@@ -253,8 +256,9 @@ TEST_F(QueryTest, ASilentServerIsGivenUpAtItsDeadlineAndASecondQueryMeanwhileDoe
                     HWND dialog = robot::WaitForWindow(QUERY_TITLE, (DEADLINE_SECONDS + 5) * 1000);
                     USER_EXPECT(dialog != 0);
                     USER_EXPECT(steady_clock::now() - start >= std::chrono::seconds(DEADLINE_SECONDS));
-                    ExpectListed(dialog, {"The queue of printer PRN1 on server localhost could not be read.",
-                                          "localhost did not answer in time: the server's answer did not end within 2 s."});
+                    ExpectListed(dialog,
+                                 {"The queue of printer PRN1 on server localhost could not be read.",
+                                  "localhost did not answer in time: the server's answer did not end within 2 s."});
                     USER_EXPECT(AppState.hwndQueryObject == worker);
                     USER_EXPECT(robot::WaitUntil([&] { return QueryEnabled(frame); }));
                     USER_EXPECT(server.WaitForJobs(1, std::chrono::seconds(5)));
@@ -337,8 +341,8 @@ TEST_F(QueryTest, TheJobsInARealServersQueueAreListedWithTheirFileNamesInOrder) 
         std::string path = files / name;
         lpd_test::WriteFile(path, "text\n");
         lpd::JobReceipt receipt;
-        lpd::Result sent = lpd::SendPrintJob({"127.0.0.1", std::to_string(lprng.port())}, {"PRN1", path},
-                                             lpd::Timeouts{}, receipt);
+        lpd::Result sent =
+            lpd::SendPrintJob({"127.0.0.1", std::to_string(lprng.port())}, {"PRN1", path}, lpd::Timeouts{}, receipt);
         ASSERT_TRUE(sent.ok()) << sent.message;
         ASSERT_TRUE(lprng.WaitForDataFile(receipt.number, std::chrono::seconds(10))) << lprng.Log();
     }

@@ -97,8 +97,8 @@ TEST_F(RunLpr, FilePrintRunsLprWithThePathAsOneArgumentAndNothingElse) {
         busyAfter = AppState.PrintBusy;
     });
     ASSERT_TRUE(program.WaitForScene());
-    EXPECT_EQ(ReadRecord(record), (std::vector<std::string>{LprBesideThisProgram(), "-n", "-f", "-pPRN1", "-sHOST1",
-                                                            dir + "/" + name}));
+    EXPECT_EQ(ReadRecord(record),
+              (std::vector<std::string>{LprBesideThisProgram(), "-n", "-f", "-pPRN1", "-sHOST1", dir + "/" + name}));
     EXPECT_FALSE(std::filesystem::exists(dir + "/marker"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/marker2"));
     EXPECT_EQ(busyAfter, 0);

@@ -46,7 +46,8 @@ TEST(Resources, HelpPanelsHaveTitlesOfTheirOwnAndLinksThatLead) {
         for (const pm::HelpRun& run : pm::ParseHelpRuns(panel->text)) {
             if (run.link < 0) continue;
             ++links;
-            EXPECT_TRUE(run.link == 0 || library->Find(run.link)) << "panel " << panel->number << " links to " << run.link;
+            EXPECT_TRUE(run.link == 0 || library->Find(run.link))
+                << "panel " << panel->number << " links to " << run.link;
         }
     }
     EXPECT_GT(links, 30);

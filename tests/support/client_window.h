@@ -66,8 +66,8 @@ inline std::vector<USHORT> CommandsTo(HWND hwnd, ULONG msg = WM_COMMAND) {
 }
 
 struct ClientWindowOptions {
-    bool withMenu = true;    // a frame with the program's menu; else no frame at all
-    USHORT guardBytes = 0;   // room before and after each block, filled with GUARD
+    bool withMenu = true;                         // a frame with the program's menu; else no frame at all
+    USHORT guardBytes = 0;                        // room before and after each block, filled with GUARD
     PFNWP clientProcedure = RecordingWindowProc;  // what the client does with its messages
 };
 
@@ -86,8 +86,8 @@ public:
             frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, CLIENT_CLASS, "Vantrel", 0, 0, ID_MAINWINDOW, &client);
             ready = ready && WinWindowFromID(frame, FID_MENU) != 0;
         } else {
-            client = WinCreateWindow(HWND_DESKTOP, CLIENT_CLASS, "", 0, 0, 0, 100, 100, 0, HWND_TOP, 0, nullptr,
-                                     nullptr);
+            client =
+                WinCreateWindow(HWND_DESKTOP, CLIENT_CLASS, "", 0, 0, 0, 100, 100, 0, HWND_TOP, 0, nullptr, nullptr);
         }
         ready = ready && client != 0;
         for (int i = 0; i < CLIENT_BLOCKS && ready; ++i) {

@@ -28,7 +28,9 @@ void PositionDialog(HWND hwndDialog, HWND hwndOwner) {
     if (y < 0) y = 0;
     // Compared unsigned, after the clamp at 0: a dialog larger than the screen
     // ends with its right or top edge on the screen's edge.
-    if (static_cast<ULONG>(x + dialog.cx) > static_cast<ULONG>(screenWidth)) x = static_cast<SHORT>(screenWidth - dialog.cx);
-    if (static_cast<ULONG>(y + dialog.cy) > static_cast<ULONG>(screenHeight)) y = static_cast<SHORT>(screenHeight - dialog.cy);
+    if (static_cast<ULONG>(x + dialog.cx) > static_cast<ULONG>(screenWidth))
+        x = static_cast<SHORT>(screenWidth - dialog.cx);
+    if (static_cast<ULONG>(y + dialog.cy) > static_cast<ULONG>(screenHeight))
+        y = static_cast<SHORT>(screenHeight - dialog.cy);
     WinSetWindowPos(hwndDialog, HWND_TOP, x, y, 0, 0, SWP_MOVE);
 }

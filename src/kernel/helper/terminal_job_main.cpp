@@ -21,8 +21,7 @@
 namespace {
 
 // The command runs in Vantrel's environment, not the terminal's.
-int SpawnWithEnvironment(terminal_job::Job& job, pid_t& pid)
-{
+int SpawnWithEnvironment(terminal_job::Job& job, pid_t& pid) {
     clearenv();
     for (std::string& entry : job.environment) putenv(entry.data());
     return SpawnProgram(job.argv, false, pid);
@@ -30,8 +29,7 @@ int SpawnWithEnvironment(terminal_job::Job& job, pid_t& pid)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "%s: runs the job files of Vantrel's terminal windows only\n", terminal_job::kHelperName);
         return 2;

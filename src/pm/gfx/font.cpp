@@ -254,8 +254,8 @@ int Font::Draw(Surface& surface, const Rect& clip, int x, int baselineY, std::st
 void Font::FillFontMetrics(FONTMETRICS& metrics) const {
     metrics = FONTMETRICS{};
     CopyName(metrics.szFamilyname, family_);
-    const bool plainStyle = style_.empty() || style_ == "Regular" || style_ == "Book" || style_ == "Normal" ||
-                            style_ == "Roman";
+    const bool plainStyle =
+        style_.empty() || style_ == "Regular" || style_ == "Book" || style_ == "Normal" || style_ == "Roman";
     CopyName(metrics.szFacename, plainStyle ? family_ : family_ + " " + style_);
     metrics.lEmHeight = emHeight_;
     metrics.lXHeight = xHeight_;

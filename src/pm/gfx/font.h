@@ -39,8 +39,8 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    int Ascender() const { return ascender_; }    // pixels above the baseline
-    int Descender() const { return descender_; }  // pixels below it, positive
+    int Ascender() const { return ascender_; }                     // pixels above the baseline
+    int Descender() const { return descender_; }                   // pixels below it, positive
     int MaxBaselineExt() const { return ascender_ + descender_; }  // line height
     int EmHeight() const { return emHeight_; }
     // The average advance of a-z and A-Z, which is what dialog layouts
@@ -59,8 +59,8 @@ private:
     struct Glyph {
         unsigned index = 0;  // in the face, for kerning
         int advance = 0;
-        int left = 0;        // bitmap offset from the pen
-        int top = 0;         // bitmap rows above the baseline
+        int left = 0;  // bitmap offset from the pen
+        int top = 0;   // bitmap rows above the baseline
         int width = 0;
         int height = 0;
         std::vector<std::uint8_t> coverage;  // width * height, rows top-down

@@ -26,8 +26,7 @@ Surface::Surface(int width, int height, Rgb fill) { Resize(width, height, fill);
 void Surface::Resize(int width, int height, Rgb fill) {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                                      Opaque(fill));
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Opaque(fill));
     const int keepW = std::min(width, width_);
     const int keepH = std::min(height, height_);
     for (int y = 0; y < keepH; ++y) {

@@ -18,8 +18,7 @@ std::size_t CharacterEnd(std::string_view text, std::size_t pos) {
 }
 
 // Lays out one paragraph (no "\n" inside) into lines.
-void WrapParagraph(std::string_view paragraph, int width, const MeasureText& measure,
-                   std::vector<std::string>& lines) {
+void WrapParagraph(std::string_view paragraph, int width, const MeasureText& measure, std::vector<std::string>& lines) {
     std::string line;
     std::size_t pos = 0;
     while (pos < paragraph.size()) {

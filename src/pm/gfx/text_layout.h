@@ -30,9 +30,9 @@ std::size_t FitText(std::string_view text, int width, const MeasureText& measure
 // "File" with the F underlined. The first marked character is the mnemonic;
 // other tildes are dropped.
 struct MnemonicLabel {
-    std::string text;            // without the tildes
-    std::size_t markBegin = 0;   // bytes of the mnemonic in text;
-    std::size_t markEnd = 0;     // markBegin == markEnd when there is none
+    std::string text;           // without the tildes
+    std::size_t markBegin = 0;  // bytes of the mnemonic in text;
+    std::size_t markEnd = 0;    // markBegin == markEnd when there is none
 };
 MnemonicLabel ParseMnemonic(std::string_view label);
 

@@ -22,13 +22,20 @@ char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
     // overlong forms, surrogates and values past U+10FFFF.
     std::size_t length = 0;
     unsigned char secondLow = 0x80, secondHigh = 0xBF;
-    if (InRange(lead, 0xC2, 0xDF)) length = 2;
-    else if (lead == 0xE0) length = 3, secondLow = 0xA0;
-    else if (lead == 0xED) length = 3, secondHigh = 0x9F;
-    else if (InRange(lead, 0xE1, 0xEF)) length = 3;
-    else if (lead == 0xF0) length = 4, secondLow = 0x90;
-    else if (InRange(lead, 0xF1, 0xF3)) length = 4;
-    else if (lead == 0xF4) length = 4, secondHigh = 0x8F;
+    if (InRange(lead, 0xC2, 0xDF))
+        length = 2;
+    else if (lead == 0xE0)
+        length = 3, secondLow = 0xA0;
+    else if (lead == 0xED)
+        length = 3, secondHigh = 0x9F;
+    else if (InRange(lead, 0xE1, 0xEF))
+        length = 3;
+    else if (lead == 0xF0)
+        length = 4, secondLow = 0x90;
+    else if (InRange(lead, 0xF1, 0xF3))
+        length = 4;
+    else if (lead == 0xF4)
+        length = 4, secondHigh = 0x8F;
 
     bool wellFormed = length != 0 && pos + length <= text.size() && InRange(byte(pos + 1), secondLow, secondHigh);
     for (std::size_t i = 2; wellFormed && i < length; ++i) wellFormed = InRange(byte(pos + i), 0x80, 0xBF);

@@ -167,23 +167,32 @@ bool HelpCommand(HWND hwnd, USHORT command) {
             }
             break;
         }
-        default: ShowIndex(hwndInstance); break;
+        default:
+            ShowIndex(hwndInstance);
+            break;
     }
     return true;
 }
 
 MRESULT InstanceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case HM_DISPLAY_HELP: ShowPanel(hwnd, static_cast<int>(SHORT1FROMMP(mp1))); return nullptr;
-        case HM_EXT_HELP: return MRFROMLONG(HelpCommand(hwnd, SC_HELPEXTENDED));
-        case HM_KEYS_HELP: return MRFROMLONG(HelpCommand(hwnd, SC_HELPKEYS));
-        case HM_HELP_INDEX: ShowIndex(hwnd); return nullptr;
+        case HM_DISPLAY_HELP:
+            ShowPanel(hwnd, static_cast<int>(SHORT1FROMMP(mp1)));
+            return nullptr;
+        case HM_EXT_HELP:
+            return MRFROMLONG(HelpCommand(hwnd, SC_HELPEXTENDED));
+        case HM_KEYS_HELP:
+            return MRFROMLONG(HelpCommand(hwnd, SC_HELPKEYS));
+        case HM_HELP_INDEX:
+            ShowIndex(hwnd);
+            return nullptr;
         case WM_DESTROY:
             if (HelpInstance* instance = InstanceOf(hwnd); instance && instance->viewer) {
                 WinDestroyWindow(instance->viewer);
             }
             return nullptr;
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -213,7 +222,8 @@ HWND WinCreateHelpInstance(HAB hab, HELPINIT* init) {
     auto tableRef = reinterpret_cast<std::uintptr_t>(init->phtHelpTable);
     if (init->phtHelpTable && HIUSHORT(static_cast<ULONG>(tableRef)) == 0xFFFF && (tableRef >> 32) == 0) {
         instance->tableModule = init->hmodHelpTableModule;
-        if (const HelpTableResource* table = FindHelpTable(init->hmodHelpTableModule, LOUSHORT(static_cast<ULONG>(tableRef)))) {
+        if (const HelpTableResource* table =
+                FindHelpTable(init->hmodHelpTableModule, LOUSHORT(static_cast<ULONG>(tableRef)))) {
             instance->table = table->entries;
         } else {
             init->ulReturnCode = HMERR_NO_HELP_TABLE;

@@ -35,11 +35,11 @@ struct HelpTextState : ControlState {
     std::vector<int> links;  // panel of each link, in reading order
     std::vector<Line> lines;
     LONG laidOutWidth = -1;
-    int top = 0;           // first line in view
-    int focusLink = -1;    // the link Enter follows
+    int top = 0;         // first line in view
+    int focusLink = -1;  // the link Enter follows
     bool focused = false;
     bool draggingThumb = false;
-    LONG thumbGrab = 0;    // where in the thumb the pointer took it
+    LONG thumbGrab = 0;  // where in the thumb the pointer took it
 };
 
 LONG Margin() { return gfx::Scaled(6); }
@@ -229,12 +229,24 @@ bool OnKey(HWND hwnd, HelpTextState& s, USHORT flags, USHORT vk) {
     const int page = std::max(1, VisibleLines(hwnd) - 1);
     const int links = static_cast<int>(s.links.size());
     switch (vk) {
-        case VK_UP: ScrollTo(hwnd, s, s.top - 1); return true;
-        case VK_DOWN: ScrollTo(hwnd, s, s.top + 1); return true;
-        case VK_PAGEUP: ScrollTo(hwnd, s, s.top - page); return true;
-        case VK_PAGEDOWN: ScrollTo(hwnd, s, s.top + page); return true;
-        case VK_HOME: ScrollTo(hwnd, s, 0); return true;
-        case VK_END: ScrollTo(hwnd, s, MaxTop(hwnd, s)); return true;
+        case VK_UP:
+            ScrollTo(hwnd, s, s.top - 1);
+            return true;
+        case VK_DOWN:
+            ScrollTo(hwnd, s, s.top + 1);
+            return true;
+        case VK_PAGEUP:
+            ScrollTo(hwnd, s, s.top - page);
+            return true;
+        case VK_PAGEDOWN:
+            ScrollTo(hwnd, s, s.top + page);
+            return true;
+        case VK_HOME:
+            ScrollTo(hwnd, s, 0);
+            return true;
+        case VK_END:
+            ScrollTo(hwnd, s, MaxTop(hwnd, s));
+            return true;
         case VK_TAB:
         case VK_BACKTAB: {
             // Through the links; past the last one the focus goes on.
@@ -254,7 +266,8 @@ bool OnKey(HWND hwnd, HelpTextState& s, USHORT flags, USHORT vk) {
             if (s.focusLink < 0) return false;
             Follow(hwnd, s, s.focusLink);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -318,7 +331,9 @@ MRESULT HelpTextProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             LayOut(hwnd, *s);
             s->top = std::min(s->top, MaxTop(hwnd, *s));
             return nullptr;
-        case WM_PAINT: Paint(hwnd, *s); return nullptr;
+        case WM_PAINT:
+            Paint(hwnd, *s);
+            return nullptr;
         case WM_SETFOCUS:
             s->focused = SHORT1FROMMP(mp2) != 0;
             WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -330,12 +345,22 @@ MRESULT HelpTextProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             ScrollTo(hwnd, *s, s->top - static_cast<SHORT>(SHORT1FROMMP(mp2)) * kWheelLines);
             return MRFROMLONG(TRUE);
         case WM_BUTTON1DOWN:
-        case WM_BUTTON1DBLCLK: OnPress(hwnd, *s, x, y); return MRFROMLONG(TRUE);
-        case WM_MOUSEMOVE: OnDrag(hwnd, *s, y); return MRFROMLONG(TRUE);
-        case WM_BUTTON1UP: s->draggingThumb = false; return MRFROMLONG(TRUE);
-        case HTM_QUERYTOPLINE: return MRFROMLONG(s->top);
-        case HTM_QUERYLINECOUNT: LayOut(hwnd, *s); return MRFROMLONG(static_cast<LONG>(s->lines.size()));
-        case HTM_QUERYFOCUSLINK: return MRFROMLONG(s->focusLink);
+        case WM_BUTTON1DBLCLK:
+            OnPress(hwnd, *s, x, y);
+            return MRFROMLONG(TRUE);
+        case WM_MOUSEMOVE:
+            OnDrag(hwnd, *s, y);
+            return MRFROMLONG(TRUE);
+        case WM_BUTTON1UP:
+            s->draggingThumb = false;
+            return MRFROMLONG(TRUE);
+        case HTM_QUERYTOPLINE:
+            return MRFROMLONG(s->top);
+        case HTM_QUERYLINECOUNT:
+            LayOut(hwnd, *s);
+            return MRFROMLONG(static_cast<LONG>(s->lines.size()));
+        case HTM_QUERYFOCUSLINK:
+            return MRFROMLONG(s->focusLink);
         case HTM_QUERYLINKRECT: {
             const int link = static_cast<int>(LONGFROMMP(mp1));
             auto* out = static_cast<RECTL*>(PVOIDFROMMP(mp2));
@@ -350,14 +375,13 @@ MRESULT HelpTextProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             }
             return MRFROMLONG(FALSE);
         }
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
 }  // namespace
 
-void RegisterHelpTextClassLocked() {
-    RegisterClassLocked(WindowClass{kHelpTextClass, HelpTextProc, CS_SIZEREDRAW, 0});
-}
+void RegisterHelpTextClassLocked() { RegisterClassLocked(WindowClass{kHelpTextClass, HelpTextProc, CS_SIZEREDRAW, 0}); }
 
 }  // namespace pm

@@ -33,9 +33,7 @@ HWND Item(HWND client, USHORT id) { return WinWindowFromID(client, id); }
 
 LONG Margin() { return gfx::Scaled(8); }
 LONG RowHeight() { return gfx::Font::System().MaxBaselineExt() + gfx::Scaled(12); }
-LONG ButtonWidth(const char* label) {
-    return gfx::Font::System().TextWidth(label) + gfx::Scaled(24);
-}
+LONG ButtonWidth(const char* label) { return gfx::Font::System().TextWidth(label) + gfx::Scaled(24); }
 
 struct ButtonSpec {
     USHORT id;
@@ -66,8 +64,8 @@ void LayOut(HWND client) {
     const LONG searchWidth = ButtonWidth(kSearchLabel);
     const LONG fieldLeft = x + gfx::Scaled(8);
     const LONG fieldWidth = std::max<LONG>(r.xRight - m - searchWidth - gfx::Scaled(4) - fieldLeft, gfx::Scaled(20));
-    PlaceWindow(Item(client, kHelpSearchFieldId), 0, fieldLeft, m + gfx::Scaled(3), fieldWidth,
-                row - gfx::Scaled(6), SWP_MOVE | SWP_SIZE);
+    PlaceWindow(Item(client, kHelpSearchFieldId), 0, fieldLeft, m + gfx::Scaled(3), fieldWidth, row - gfx::Scaled(6),
+                SWP_MOVE | SWP_SIZE);
     PlaceWindow(Item(client, kHelpSearchId), 0, fieldLeft + fieldWidth + gfx::Scaled(4), m, searchWidth, row,
                 SWP_MOVE | SWP_SIZE);
 }
@@ -122,7 +120,8 @@ bool Show(HWND client, ViewerState& s, const HelpPage& page) {
             break;
         case HelpPage::Kind::Search: {
             const auto found = s.library->Search(page.query);
-            heading = found.empty() ? "No panel holds \"" + page.query + "\"" : "Panels that hold \"" + page.query + "\"";
+            heading =
+                found.empty() ? "No panel holds \"" + page.query + "\"" : "Panels that hold \"" + page.query + "\"";
             windowTitle = kSearchTitle;
             FillList(client, s, found);
             break;
@@ -186,11 +185,20 @@ void OpenListed(HWND client) {
 
 void Command(HWND client, USHORT id) {
     switch (id) {
-        case kHelpContentsId: GoTo(client, HelpPage{HelpPage::Kind::Contents, 0, ""}); break;
-        case kHelpIndexId: GoTo(client, HelpPage{HelpPage::Kind::Index, 0, ""}); break;
-        case kHelpBackId: Back(client); break;
-        case kHelpSearchId: Search(client); break;
-        default: break;
+        case kHelpContentsId:
+            GoTo(client, HelpPage{HelpPage::Kind::Contents, 0, ""});
+            break;
+        case kHelpIndexId:
+            GoTo(client, HelpPage{HelpPage::Kind::Index, 0, ""});
+            break;
+        case kHelpBackId:
+            Back(client);
+            break;
+        case kHelpSearchId:
+            Search(client);
+            break;
+        default:
+            break;
     }
 }
 
@@ -217,18 +225,33 @@ bool OnKey(HWND client, USHORT flags, USHORT character, USHORT vk) {
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
     if ((flags & KC_CHAR) && (flags & KC_ALT)) {
         switch (character | 0x20) {
-            case 'c': Command(client, kHelpContentsId); return true;
-            case 'i': Command(client, kHelpIndexId); return true;
-            case 'b': Command(client, kHelpBackId); return true;
-            case 's': WinSetFocus(HWND_DESKTOP, Item(client, kHelpSearchFieldId)); return true;
-            default: return false;
+            case 'c':
+                Command(client, kHelpContentsId);
+                return true;
+            case 'i':
+                Command(client, kHelpIndexId);
+                return true;
+            case 'b':
+                Command(client, kHelpBackId);
+                return true;
+            case 's':
+                WinSetFocus(HWND_DESKTOP, Item(client, kHelpSearchFieldId));
+                return true;
+            default:
+                return false;
         }
     }
     if (!(flags & KC_VIRTUALKEY)) return false;
     switch (vk) {
-        case VK_ESC: Hide(client); return true;
-        case VK_TAB: MoveFocus(client, !(flags & KC_SHIFT)); return true;
-        case VK_BACKTAB: MoveFocus(client, false); return true;
+        case VK_ESC:
+            Hide(client);
+            return true;
+        case VK_TAB:
+            MoveFocus(client, !(flags & KC_SHIFT));
+            return true;
+        case VK_BACKTAB:
+            MoveFocus(client, false);
+            return true;
         case VK_BACKSPACE:
             if (focus == Item(client, kHelpSearchFieldId)) return false;
             Back(client);
@@ -246,7 +269,8 @@ bool OnKey(HWND client, USHORT flags, USHORT character, USHORT vk) {
                 }
             }
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -256,11 +280,15 @@ MRESULT ViewerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             SetControlState(hwnd, std::make_unique<ViewerState>());
             CreateItems(hwnd);
             return nullptr;
-        case WM_SIZE: LayOut(hwnd); return nullptr;
+        case WM_SIZE:
+            LayOut(hwnd);
+            return nullptr;
         case WM_CHAR:
             if (OnKey(hwnd, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2) & 0xFF, SHORT2FROMMP(mp2))) return MRFROMLONG(TRUE);
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        case WM_COMMAND: Command(hwnd, SHORT1FROMMP(mp1)); return nullptr;
+        case WM_COMMAND:
+            Command(hwnd, SHORT1FROMMP(mp1));
+            return nullptr;
         case WM_CONTROL:
             if (SHORT1FROMMP(mp1) == kHelpListId && SHORT2FROMMP(mp1) == LN_ENTER) OpenListed(hwnd);
             if (SHORT1FROMMP(mp1) == kHelpPanelTextId && SHORT2FROMMP(mp1) == kHelpLinkChosen) {
@@ -278,7 +306,8 @@ MRESULT ViewerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinEndPaint(hps);
             return nullptr;
         }
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

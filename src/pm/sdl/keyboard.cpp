@@ -7,29 +7,49 @@ namespace {
 
 USHORT VirtualKey(SDL_Keycode key, bool shift) {
     switch (key) {
-        case SDLK_TAB: return shift ? VK_BACKTAB : VK_TAB;
-        case SDLK_RETURN: return VK_NEWLINE;
-        case SDLK_KP_ENTER: return VK_ENTER;
-        case SDLK_BACKSPACE: return VK_BACKSPACE;
-        case SDLK_DELETE: return VK_DELETE;
-        case SDLK_INSERT: return VK_INSERT;
-        case SDLK_HOME: return VK_HOME;
-        case SDLK_END: return VK_END;
-        case SDLK_PAGEUP: return VK_PAGEUP;
-        case SDLK_PAGEDOWN: return VK_PAGEDOWN;
-        case SDLK_LEFT: return VK_LEFT;
-        case SDLK_RIGHT: return VK_RIGHT;
-        case SDLK_UP: return VK_UP;
-        case SDLK_DOWN: return VK_DOWN;
-        case SDLK_ESCAPE: return VK_ESC;
-        case SDLK_SPACE: return VK_SPACE;
+        case SDLK_TAB:
+            return shift ? VK_BACKTAB : VK_TAB;
+        case SDLK_RETURN:
+            return VK_NEWLINE;
+        case SDLK_KP_ENTER:
+            return VK_ENTER;
+        case SDLK_BACKSPACE:
+            return VK_BACKSPACE;
+        case SDLK_DELETE:
+            return VK_DELETE;
+        case SDLK_INSERT:
+            return VK_INSERT;
+        case SDLK_HOME:
+            return VK_HOME;
+        case SDLK_END:
+            return VK_END;
+        case SDLK_PAGEUP:
+            return VK_PAGEUP;
+        case SDLK_PAGEDOWN:
+            return VK_PAGEDOWN;
+        case SDLK_LEFT:
+            return VK_LEFT;
+        case SDLK_RIGHT:
+            return VK_RIGHT;
+        case SDLK_UP:
+            return VK_UP;
+        case SDLK_DOWN:
+            return VK_DOWN;
+        case SDLK_ESCAPE:
+            return VK_ESC;
+        case SDLK_SPACE:
+            return VK_SPACE;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return VK_SHIFT;
+        case SDLK_RSHIFT:
+            return VK_SHIFT;
         case SDLK_LCTRL:
-        case SDLK_RCTRL: return VK_CTRL;
+        case SDLK_RCTRL:
+            return VK_CTRL;
         case SDLK_LALT:
-        case SDLK_RALT: return VK_ALT;
-        default: break;
+        case SDLK_RALT:
+            return VK_ALT;
+        default:
+            break;
     }
     // The function keys are numbered in order from VK_F1.
     if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<USHORT>(VK_F1 + (key - SDLK_F1));
@@ -87,8 +107,10 @@ bool IsModifier(SDL_Keycode key) {
         case SDLK_RALT:
         case SDLK_LGUI:
         case SDLK_RGUI:
-        case SDLK_MODE: return true;
-        default: return false;
+        case SDLK_MODE:
+            return true;
+        default:
+            return false;
     }
 }
 

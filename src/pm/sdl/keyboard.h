@@ -40,7 +40,6 @@ public:
 private:
     bool Settling(const SDL_KeyboardEvent& event);
 
-
     bool textTaken_ = false;  // the last key press was delivered itself
     bool settling_ = false;
     Uint32 arrivedAt_ = 0;

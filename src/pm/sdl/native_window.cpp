@@ -19,15 +19,15 @@ int AtLeastOne(double v) { return std::max(1, static_cast<int>(std::lround(v)));
 
 }  // namespace
 
-std::unique_ptr<NativeWindow> NativeWindow::Create(const std::string& title, const LayerRect& rect,
-                                                   LONG screenHeight, WindowRole role, SDL_Window* owner) {
+std::unique_ptr<NativeWindow> NativeWindow::Create(const std::string& title, const LayerRect& rect, LONG screenHeight,
+                                                   WindowRole role, SDL_Window* owner) {
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
     if (role == WindowRole::Dialog) flags |= SDL_WINDOW_SKIP_TASKBAR;
     if (role == WindowRole::Popup) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
     std::unique_ptr<NativeWindow> native(new NativeWindow);
-    native->window_ = SDL_CreateWindow(title.c_str(), static_cast<int>(rect.x),
-                                       static_cast<int>(screenHeight - (rect.y + rect.cy)), AtLeastOne(rect.cx),
-                                       AtLeastOne(rect.cy), flags);
+    native->window_ =
+        SDL_CreateWindow(title.c_str(), static_cast<int>(rect.x), static_cast<int>(screenHeight - (rect.y + rect.cy)),
+                         AtLeastOne(rect.cx), AtLeastOne(rect.cy), flags);
     if (!native->window_) return nullptr;
     native->presenter_ = MakePresenter(native->window_);
     if (!native->presenter_) return nullptr;

@@ -69,8 +69,8 @@ bool SdlDisplay::Open(std::string& error) {
     }
     // Fontconfig reads its configuration while SDL connects to the display.
     gfx::Font::LookUpSystemFontAhead();
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");               // Ctrl+C ends the program as before
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");          // not a game: leave the screen saver be
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");       // Ctrl+C ends the program as before
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // not a game: leave the screen saver be
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The layer has drawn every picture already: a window's own surface
     // (X11 shared memory) shows it without starting a GPU renderer.
@@ -200,7 +200,9 @@ void SdlDisplay::CarryOutRequests() {
 void SdlDisplay::CarryOut(Request& request) {
     const HWND hwnd = request.info.hwnd;
     switch (request.kind) {
-        case Request::Kind::Show: Show(request.info); break;
+        case Request::Kind::Show:
+            Show(request.info);
+            break;
         case Request::Kind::Hide:
             unmapped_.erase(hwnd);
             if (NativeWindow* native = Find(hwnd)) {
@@ -234,9 +236,15 @@ void SdlDisplay::CarryOut(Request& request) {
         case Request::Kind::Minimize:
             if (NativeWindow* native = Find(hwnd)) native->Minimize();
             break;
-        case Request::Kind::SetClipboard: SDL_SetClipboardText(request.text.c_str()); break;
-        case Request::Kind::ReadClipboard: request.answer->set_value(ReadClipboard()); break;
-        case Request::Kind::Beep: RingBell(); break;
+        case Request::Kind::SetClipboard:
+            SDL_SetClipboardText(request.text.c_str());
+            break;
+        case Request::Kind::ReadClipboard:
+            request.answer->set_value(ReadClipboard());
+            break;
+        case Request::Kind::Beep:
+            RingBell();
+            break;
     }
 }
 

@@ -13,19 +13,38 @@ void SdlDisplay::Handle(const SDL_Event& event) {
         case SDL_TEXTINPUT:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEWHEEL: keys_.OtherInput(); break;
-        default: break;
+        case SDL_MOUSEWHEEL:
+            keys_.OtherInput();
+            break;
+        default:
+            break;
     }
     switch (event.type) {
-        case SDL_KEYDOWN: Deliver(keys_.Press(event.key)); break;
-        case SDL_KEYUP: Deliver(keys_.Release(event.key)); break;
-        case SDL_TEXTINPUT: Deliver(keys_.Text(event.text.text)); break;
+        case SDL_KEYDOWN:
+            Deliver(keys_.Press(event.key));
+            break;
+        case SDL_KEYUP:
+            Deliver(keys_.Release(event.key));
+            break;
+        case SDL_TEXTINPUT:
+            Deliver(keys_.Text(event.text.text));
+            break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: HandleButton(event.button); break;
-        case SDL_MOUSEMOTION: HandleMotion(event.motion); break;
-        case SDL_MOUSEWHEEL: HandleWheel(event.wheel); break;
-        case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
-        case SDL_DROPFILE: HandleDrop(event.drop); break;
+        case SDL_MOUSEBUTTONUP:
+            HandleButton(event.button);
+            break;
+        case SDL_MOUSEMOTION:
+            HandleMotion(event.motion);
+            break;
+        case SDL_MOUSEWHEEL:
+            HandleWheel(event.wheel);
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window);
+            break;
+        case SDL_DROPFILE:
+            HandleDrop(event.drop);
+            break;
         default:
             if (event.type == wakeEvent_) wakePending_ = false;
             break;
@@ -40,8 +59,12 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_EXPOSED:
             if (!native->Redraw()) ShowPicture(hwnd, true);
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: keys_.KeyboardArrived(event.timestamp); break;
-        case SDL_WINDOWEVENT_CLOSE: AskToClose(hwnd); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            keys_.KeyboardArrived(event.timestamp);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            AskToClose(hwnd);
+            break;
         case SDL_WINDOWEVENT_RESTORED:
             // The user brought an iconified frame back.
             if (LayerMinimized(hwnd)) {
@@ -57,7 +80,8 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -106,7 +106,7 @@ private:
     SDL_Surface* target_ = nullptr;  // SDL's, valid until the window changes size
     int targetWidth_ = 0, targetHeight_ = 0;
     int pictureWidth_ = 0, pictureHeight_ = 0;
-    bool whole_ = false;            // all of the picture waits to be shown
+    bool whole_ = false;           // all of the picture waits to be shown
     std::vector<SDL_Rect> areas_;  // else these parts of it
 };
 

@@ -29,16 +29,15 @@ void ShowBeforeMapping(SDL_Window* window, const SDL_Surface* picture) {
     // The pixels are in this machine's order; Xlib turns them round for a
     // server of the other.
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    const Pixmap background =
-        XCreatePixmap(x.display, x.window, static_cast<unsigned>(picture->w), static_cast<unsigned>(picture->h),
-                      static_cast<unsigned>(attributes.depth));
+    const Pixmap background = XCreatePixmap(x.display, x.window, static_cast<unsigned>(picture->w),
+                                            static_cast<unsigned>(picture->h), static_cast<unsigned>(attributes.depth));
     GC gc = XCreateGC(x.display, background, 0, nullptr);
     XPutImage(x.display, background, gc, image, 0, 0, 0, 0, static_cast<unsigned>(picture->w),
               static_cast<unsigned>(picture->h));
     XFreeGC(x.display, gc);
     XSetWindowBackgroundPixmap(x.display, x.window, background);
     XFreePixmap(x.display, background);  // the window holds it while it is the background
-    image->data = nullptr;                // SDL's
+    image->data = nullptr;               // SDL's
     XDestroyImage(image);
 }
 

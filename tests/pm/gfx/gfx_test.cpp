@@ -95,11 +95,11 @@ TEST(Utf8, DecodesWellFormedSequencesAndShowsOtherBytesAsLatin1) {
         {"\xC3\xA9", U"\u00E9"},
         {"\xE2\x82\xAC", U"\u20AC"},
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"\xE9t\xE9", U"\u00E9t\u00E9"},               // Latin-1 text
-        {"\x85", U"\uFFFD"},                            // a C1 control code
-        {"\xC0\xAF", U"\u00C0\u00AF"},                  // overlong form
-        {"\xED\xA0\x80", U"\u00ED\u00A0\uFFFD"},        // surrogate
-        {"\xE2\x82", U"\u00E2\uFFFD"},                  // cut short
+        {"\xE9t\xE9", U"\u00E9t\u00E9"},                    // Latin-1 text
+        {"\x85", U"\uFFFD"},                                // a C1 control code
+        {"\xC0\xAF", U"\u00C0\u00AF"},                      // overlong form
+        {"\xED\xA0\x80", U"\u00ED\u00A0\uFFFD"},            // surrogate
+        {"\xE2\x82", U"\u00E2\uFFFD"},                      // cut short
         {"\xF4\x90\x80\x80", U"\u00F4\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
     };
     for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.codes) << c.bytes;
@@ -259,10 +259,8 @@ TEST(TextLayout, MnemonicMarksTheCharacterAfterTheTilde) {
         std::size_t begin, end;
     };
     const Case cases[] = {
-        {"~File", "File", 0, 1},
-        {"E~xit", "Exit", 1, 2},
-        {"No mark", "No mark", 0, 0},
-        {"~\xC3\xA9t~e", "\xC3\xA9te", 0, 2},  // one mnemonic; later tildes vanish
+        {"~File", "File", 0, 1},      {"E~xit", "Exit", 1, 2},
+        {"No mark", "No mark", 0, 0}, {"~\xC3\xA9t~e", "\xC3\xA9te", 0, 2},  // one mnemonic; later tildes vanish
         {"end~", "end", 0, 0},
     };
     for (const Case& c : cases) {
@@ -309,15 +307,24 @@ TEST(Painter, BevelEdgesHaveTheirShades) {
         Rgb expected;
     };
     const Case cases[] = {
-        {true, 30, 20, theme::kLightEdge},  {true, 30, 21, theme::kLightEdge},   // top
-        {true, 10, 30, theme::kLightEdge},  {true, 11, 30, theme::kLightEdge},   // left
-        {true, 30, 39, theme::kDarkEdge},   {true, 30, 38, theme::kShadowEdge},  // bottom
-        {true, 49, 30, theme::kDarkEdge},   {true, 48, 30, theme::kShadowEdge},  // right
-        {true, 30, 30, kRed},               {true, 30, 19, kRed},                // inside, outside
-        {false, 30, 20, theme::kShadowEdge}, {false, 30, 21, theme::kDarkEdge},
-        {false, 10, 30, theme::kShadowEdge}, {false, 11, 30, theme::kDarkEdge},
-        {false, 30, 39, theme::kLightEdge},  {false, 30, 38, theme::kLightEdge},
-        {false, 49, 30, theme::kLightEdge},  {false, 48, 30, theme::kLightEdge},
+        {true, 30, 20, theme::kLightEdge},
+        {true, 30, 21, theme::kLightEdge},  // top
+        {true, 10, 30, theme::kLightEdge},
+        {true, 11, 30, theme::kLightEdge},  // left
+        {true, 30, 39, theme::kDarkEdge},
+        {true, 30, 38, theme::kShadowEdge},  // bottom
+        {true, 49, 30, theme::kDarkEdge},
+        {true, 48, 30, theme::kShadowEdge},  // right
+        {true, 30, 30, kRed},
+        {true, 30, 19, kRed},  // inside, outside
+        {false, 30, 20, theme::kShadowEdge},
+        {false, 30, 21, theme::kDarkEdge},
+        {false, 10, 30, theme::kShadowEdge},
+        {false, 11, 30, theme::kDarkEdge},
+        {false, 30, 39, theme::kLightEdge},
+        {false, 30, 38, theme::kLightEdge},
+        {false, 49, 30, theme::kLightEdge},
+        {false, 48, 30, theme::kLightEdge},
         {false, 30, 22, kRed},
     };
     for (const Case& c : cases) {

@@ -26,7 +26,10 @@ const pm::ResourceModule& Module() {
     static const pm::ResourceModule module = [] {
         pm::ResourceModule m;
         m.menus.push_back({FRAME_ID,
-                           {{MENU_FILE, "~File", MIS_TEXT | MIS_SUBMENU, 0,
+                           {{MENU_FILE,
+                             "~File",
+                             MIS_TEXT | MIS_SUBMENU,
+                             0,
                              {{MENU_OPEN, "~Open", MIS_TEXT, 0, {}}, {ORPHAN_ITEM, "~Orphan", MIS_TEXT, 0, {}}}},
                             {SC_HELPKEYS, "~Keys help", MIS_TEXT | MIS_SYSCOMMAND, 0, {}}}});
         m.helpTables.push_back({1, {{FRAME_ID, 1, 50}}});
@@ -38,10 +41,16 @@ const pm::ResourceModule& Module() {
 
 MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case HM_QUERY_KEYS_HELP: return MRFROMSHORT(999);
-        case HM_ERROR: lastHelpError = LONGFROMMP(mp1); return nullptr;
-        case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr); return nullptr;
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case HM_QUERY_KEYS_HELP:
+            return MRFROMSHORT(999);
+        case HM_ERROR:
+            lastHelpError = LONGFROMMP(mp1);
+            return nullptr;
+        case WM_CLOSE:
+            WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
+            return nullptr;
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -85,7 +85,9 @@ protected:
         return viewer;
     }
     HWND Item(USHORT id) { return WinWindowFromID(client, id); }
-    LONG TopLine() { return LONGFROMMR(WinSendMsg(Item(pm::kHelpPanelTextId), pm::HTM_QUERYTOPLINE, nullptr, nullptr)); }
+    LONG TopLine() {
+        return LONGFROMMR(WinSendMsg(Item(pm::kHelpPanelTextId), pm::HTM_QUERYTOPLINE, nullptr, nullptr));
+    }
     RECTL LinkRect(int link) {
         RECTL r{};
         WinSendMsg(Item(pm::kHelpPanelTextId), pm::HTM_QUERYLINKRECT, MPFROMLONG(link), MPFROMP(&r));

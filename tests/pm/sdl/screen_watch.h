@@ -113,17 +113,18 @@ private:
         if (rect.x + rect.width > screenWidth) rect.width = screenWidth - rect.x;
         if (rect.y + rect.height > screenHeight) rect.height = screenHeight - rect.y;
         if (rect.width <= 0 || rect.height <= 0) return false;
-        XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect.x, rect.y,
-                                  static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height), AllPlanes,
-                                  ZPixmap);
+        XImage* image =
+            XGetImage(display_, DefaultRootWindow(display_), rect.x, rect.y, static_cast<unsigned>(rect.width),
+                      static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
         if (!image) return false;
         std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
         if (keep) frame.pixels.reserve(static_cast<std::size_t>(rect.width) * rect.height);
         for (int y = 0; y < rect.height; ++y) {
             for (int x = 0; x < rect.width; ++x) {
-                std::uint32_t pixel = image->bits_per_pixel == 32
-                                          ? reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line)[x]
-                                          : static_cast<std::uint32_t>(XGetPixel(image, x, y));
+                std::uint32_t pixel =
+                    image->bits_per_pixel == 32
+                        ? reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line)[x]
+                        : static_cast<std::uint32_t>(XGetPixel(image, x, y));
                 pixel &= 0xFFFFFF;
                 hash = (hash ^ pixel) * 1099511628211ull;
                 if (keep) frame.pixels.push_back(pixel);

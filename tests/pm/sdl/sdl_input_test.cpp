@@ -151,10 +151,12 @@ constexpr USHORT kFile = 100, kNew = 101, kOpen = 102;
 const ResourceModule& MenuResources() {
     static const ResourceModule module = [] {
         ResourceModule m;
-        m.menus.push_back(MenuTemplate{
-            1,
-            {{kFile, "~File", static_cast<USHORT>(MIS_TEXT | MIS_SUBMENU), 0,
-              {{kNew, "~New", MIS_TEXT, 0, {}}, {kOpen, "~Open...", MIS_TEXT, 0, {}}}}}});
+        m.menus.push_back(MenuTemplate{1,
+                                       {{kFile,
+                                         "~File",
+                                         static_cast<USHORT>(MIS_TEXT | MIS_SUBMENU),
+                                         0,
+                                         {{kNew, "~New", MIS_TEXT, 0, {}}, {kOpen, "~Open...", MIS_TEXT, 0, {}}}}}});
         return m;
     }();
     return module;

@@ -37,7 +37,10 @@ const ResourceModule& Resources() {
         m.menus.push_back(MenuTemplate{
             1,
             {{kFile, "~File", sub, 0, {{kNew, "~New", MIS_TEXT, 0, {}}, {kOpen, "~Open...", MIS_TEXT, 0, {}}}},
-             {kOptions, "O~ptions", sub, 0,
+             {kOptions,
+              "O~ptions",
+              sub,
+              0,
               {{kFirst, "~First", MIS_TEXT, 0, {}}, {kSecond, "~Second", MIS_TEXT, 0, {}}}}}});
         return m;
     }();

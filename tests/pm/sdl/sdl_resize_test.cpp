@@ -39,9 +39,8 @@ int BlackPixelsShown(Display* display, ::Window window) {
     int left = 0, top = 0;
     ::Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &left, &top, &child);
-    XImage* image = XGetImage(display, DefaultRootWindow(display), left, top,
-                              static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     XUngrabServer(display);
     XFlush(display);
     if (!image) return -1;

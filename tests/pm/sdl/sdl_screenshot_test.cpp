@@ -30,17 +30,21 @@ const ResourceModule& Resources() {
     static const ResourceModule module = [] {
         ResourceModule m;
         const auto pullDown = [](USHORT id, const char* text, USHORT itemId, const char* itemText) {
-            return MenuItemTemplate{id, text, static_cast<USHORT>(MIS_TEXT | MIS_SUBMENU), 0,
-                                    {{itemId, itemText, MIS_TEXT, 0, {}}}};
+            return MenuItemTemplate{
+                id, text, static_cast<USHORT>(MIS_TEXT | MIS_SUBMENU), 0, {{itemId, itemText, MIS_TEXT, 0, {}}}};
         };
-        m.menus.push_back(MenuTemplate{
-            1, {pullDown(10, "~File", 11, "~Print"), pullDown(20, "~Options", 21, "~Printer..."),
-                pullDown(30, "~Help", 31, "~About")}});
+        m.menus.push_back(
+            MenuTemplate{1,
+                         {pullDown(10, "~File", 11, "~Print"), pullDown(20, "~Options", 21, "~Printer..."),
+                          pullDown(30, "~Help", 31, "~About")}});
         m.dialogs.push_back(DialogTemplate{
             kDialog,
             kDialogTitle,
             FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
-            0, 0, 220, 120,
+            0,
+            0,
+            220,
+            120,
             {
                 {WC_STATIC, 30, "Printer's name", WS_VISIBLE | SS_TEXT | DT_LEFT, 8, 102, 80, 8},
                 {WC_ENTRYFIELD, 10, "PRN1", WS_VISIBLE | WS_TABSTOP | ES_MARGIN | ES_AUTOSCROLL, 90, 102, 120, 9},
