@@ -27,6 +27,7 @@ using configtest::UnmaskedLines;
 using configtest::UsedEntries;
 using configtest::WriteBytes;
 using programtest::ClientWindow;
+using programtest::ClosesOf;
 using programtest::CommandsTo;
 using programtest::OwnerWindow;
 namespace robot = pm::robot;
@@ -348,7 +349,7 @@ TEST_F(ConfigFile, FileSaveOverwritesWithoutAskingAndClosesWhenAskedTo) {
     EXPECT_EQ(modified, 0);
     EXPECT_EQ(UnmaskedLines(path), std::vector<std::string>{"Vantrel 0 0"});
     // The frame hands the close request to its client.
-    EXPECT_EQ(CommandsTo(AppState.hwndClient, WM_CLOSE).size(), 1u);
+    EXPECT_EQ(ClosesOf(AppState.hwndClient), 1u);
 }
 
 // ---- A save that fails ----------------------------------------------------------
@@ -383,7 +384,7 @@ TEST_P(SaveCannotOpen, ReportsTheFileAndLeavesConfigModified) {
     ASSERT_TRUE(program.WaitForScene());
     EXPECT_EQ(result, 0);
     EXPECT_EQ(modified, 3);
-    EXPECT_TRUE(CommandsTo(AppState.hwndClient, WM_CLOSE).empty());
+    EXPECT_EQ(ClosesOf(AppState.hwndClient), 0u);
     if (c.answer == MBID_CANCEL) {
         EXPECT_EQ(CommandsTo(program.Owner()), std::vector<USHORT>{DID_CANCEL});
     }
@@ -427,7 +428,7 @@ TEST_F(ConfigFile, SaveThatCannotWriteLeavesTheOldFileByteForByte) {
     ASSERT_TRUE(program.WaitForScene());
     EXPECT_EQ(result, 0);
     EXPECT_EQ(modified, 3);
-    EXPECT_TRUE(CommandsTo(AppState.hwndClient, WM_CLOSE).empty()) << "a failed save must not close the program";
+    EXPECT_EQ(ClosesOf(AppState.hwndClient), 0u) << "a failed save must not close the program";
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"kept.ini"});
 }

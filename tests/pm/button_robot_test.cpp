@@ -26,13 +26,6 @@ void Buttons(HAB, HWND owner) {
     AddControl(owner, WC_BUTTON, kAutoBox, "Flips itself", BS_AUTOCHECKBOX, 10, 90, 180, 20);
 }
 
-// The commands (WM_COMMAND mp1 low word) the owner received.
-std::vector<USHORT> Commands(OwnerWindow& owner) {
-    std::vector<USHORT> ids;
-    for (const pmtest::Received& r : owner.log().Of(WM_COMMAND)) ids.push_back(LOUSHORT(r.mp1));
-    return ids;
-}
-
 USHORT CheckOf(HWND box) { return SHORT1FROMMR(WinSendMsg(box, BM_QUERYCHECK, nullptr, nullptr)); }
 
 TEST(Button, ClickGivesItsCommandToTheOwner) {
@@ -47,7 +40,7 @@ TEST(Button, ClickGivesItsCommandToTheOwner) {
     // Pressed, then let go outside: no click.
     owner.log().Clear();
     robot::Drag(owner.Control(kAdd), 40, 14, 40, 100);
-    EXPECT_TRUE(Commands(owner).empty());
+    EXPECT_TRUE(owner.log().Commands().empty());
 
     // BM_CLICK clicks as if by the keyboard.
     WinSendMsg(owner.Control(kOk), BM_CLICK, nullptr, nullptr);
@@ -62,13 +55,13 @@ TEST(Button, SpaceOnTheFocusedButtonClicksOnceAndEnterGoesToTheOwner) {
     OwnerWindow owner(Buttons);
     WinSetFocus(HWND_DESKTOP, owner.Control(kAdd));
     robot::Key(VK_SPACE);
-    EXPECT_EQ(Commands(owner), std::vector<USHORT>{kAdd});
+    EXPECT_EQ(owner.log().Commands(), std::vector<USHORT>{kAdd});
     EXPECT_EQ(owner.log().Of(WM_COMMAND)[0].mp2, MAKEULONG(CMDSRC_PUSHBUTTON, FALSE));
 
     // Enter is the dialog's: it reaches the owner as a key, not as a click.
     owner.log().Clear();
     robot::Key(VK_ENTER);
-    EXPECT_TRUE(Commands(owner).empty());
+    EXPECT_TRUE(owner.log().Commands().empty());
     auto keys = owner.log().Of(WM_CHAR);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(HIUSHORT(keys[0].mp2), VK_ENTER);
@@ -77,7 +70,7 @@ TEST(Button, SpaceOnTheFocusedButtonClicksOnceAndEnterGoesToTheOwner) {
 TEST(Button, HelpStyleButtonAsksForHelpInsteadOfACommand) {
     OwnerWindow owner(Buttons);
     robot::Click(owner.Control(kHelp));
-    EXPECT_TRUE(Commands(owner).empty());
+    EXPECT_TRUE(owner.log().Commands().empty());
     auto help = owner.log().Of(WM_HELP);
     ASSERT_EQ(help.size(), 1u);
     EXPECT_EQ(LOUSHORT(help[0].mp1), kHelp);
@@ -95,7 +88,7 @@ TEST(Button, DisabledButtonTakesNoClicks) {
     robot::Key(VK_SPACE);
     WinSendMsg(add, BM_CLICK, nullptr, nullptr);
     robot::WaitIdle();
-    EXPECT_TRUE(Commands(owner).empty());
+    EXPECT_TRUE(owner.log().Commands().empty());
     EXPECT_TRUE(owner.log().Of(WM_CONTROL).empty());
     EXPECT_EQ(CheckOf(box), 0);
 }
@@ -104,7 +97,7 @@ TEST(CheckBox, PlainBoxChangesOnlyWhenItsOwnerSaysSo) {
     OwnerWindow owner(Buttons);
     HWND box = owner.Control(kPlainBox);
     robot::Click(box);
-    EXPECT_EQ(owner.log().Codes(kPlainBox), std::vector<USHORT>{BN_CLICKED});
+    EXPECT_EQ(owner.log().Notifications(kPlainBox), std::vector<USHORT>{BN_CLICKED});
     EXPECT_EQ(owner.log().Of(WM_CONTROL)[0].mp2, box);
     EXPECT_EQ(CheckOf(box), 0) << "a plain check box does not check itself";
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(box, BM_SETCHECK, MPFROMSHORT(1), nullptr)), 0) << "the old state";
@@ -113,7 +106,7 @@ TEST(CheckBox, PlainBoxChangesOnlyWhenItsOwnerSaysSo) {
     owner.log().Clear();
     robot::DoubleClick(box);
     robot::Key(VK_SPACE);  // the box has the focus since the first click
-    EXPECT_EQ(owner.log().Codes(kPlainBox), (std::vector<USHORT>{BN_CLICKED, BN_DBLCLICKED, BN_CLICKED}));
+    EXPECT_EQ(owner.log().Notifications(kPlainBox), (std::vector<USHORT>{BN_CLICKED, BN_DBLCLICKED, BN_CLICKED}));
     EXPECT_EQ(CheckOf(box), 1);
 }
 
@@ -140,7 +133,7 @@ TEST(CheckBox, AutoBoxFlipsItselfOnEachClick) {
     EXPECT_EQ(CheckOf(box), 1);
     robot::Click(box);
     EXPECT_EQ(CheckOf(box), 0);
-    EXPECT_EQ(owner.log().Codes(kAutoBox), (std::vector<USHORT>{BN_CLICKED, BN_CLICKED}));
+    EXPECT_EQ(owner.log().Notifications(kAutoBox), (std::vector<USHORT>{BN_CLICKED, BN_CLICKED}));
 }
 
 }  // namespace

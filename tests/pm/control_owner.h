@@ -6,51 +6,16 @@
 #include "pm/robot/robot.h"
 #include "pm/pm.h"
 #include "pm_test_support.h"
+#include "support/message_record.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 namespace pmtest {
 
 inline constexpr const char* kOwnerTitle = "Control owner";
-
-// What the owner window received from its controls, in order.
-class OwnerLog {
-public:
-    void Add(const Received& r) {
-        std::lock_guard lock(mutex_);
-        messages_.push_back(r);
-    }
-    // The messages of one kind, in order of arrival.
-    std::vector<Received> Of(ULONG msg) const {
-        std::lock_guard lock(mutex_);
-        std::vector<Received> out;
-        for (const Received& r : messages_) {
-            if (r.msg == msg) out.push_back(r);
-        }
-        return out;
-    }
-    // The notification codes of WM_CONTROL from control `id`, in order.
-    std::vector<USHORT> Codes(USHORT id) const {
-        std::vector<USHORT> codes;
-        for (const Received& r : Of(WM_CONTROL)) {
-            if (LOUSHORT(r.mp1) == id) codes.push_back(HIUSHORT(r.mp1));
-        }
-        return codes;
-    }
-    void Clear() {
-        std::lock_guard lock(mutex_);
-        messages_.clear();
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Received> messages_;
-};
 
 // The owner window on its program thread. `build` runs on that thread with
 // the owner's handle and creates the controls; the window is shown after it.
@@ -87,7 +52,8 @@ public:
 
     HWND hwnd() const { return hwnd_; }
     HWND Control(USHORT id) const { return WinWindowFromID(hwnd_, id); }
-    OwnerLog& log() { return log_; }
+    // What the owner received from its controls, in order.
+    testsupport::MessageRecord& log() { return log_; }
 
 private:
     static OwnerWindow*& Current() {
@@ -98,7 +64,7 @@ private:
         OwnerWindow* self = Current();
         bool keyPress = msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP);
         if (self && (msg == WM_CONTROL || msg == WM_COMMAND || msg == WM_HELP || keyPress)) {
-            self->log_.Add({hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
+            self->log_.Add(hwnd, msg, mp1, mp2);
             if (self->reaction_) self->reaction_(hwnd, msg, mp1, mp2);
             return nullptr;
         }
@@ -106,7 +72,7 @@ private:
     }
 
     Reaction reaction_;
-    OwnerLog log_;
+    testsupport::MessageRecord log_;
     std::unique_ptr<ProgramThread> program_;
     HWND hwnd_ = 0;
 };

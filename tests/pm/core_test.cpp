@@ -2,6 +2,7 @@
 #include "pm/core.h"
 #include "pm/pm.h"
 #include "pm_test_support.h"
+#include "support/message_record.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,13 @@
 
 namespace {
 
-std::vector<pmtest::Received> received;
+using testsupport::Expected;
+using testsupport::IsSequence;
+
+testsupport::MessageRecord received;
 
 MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    received.push_back({hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
+    received.Add(hwnd, msg, mp1, mp2);
     if (msg == WM_USER + 7) return MRFROMLONG(LONGFROMMP(mp1) * 2);
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -26,7 +30,7 @@ protected:
         ASSERT_NE(hab, 0u);
         ASSERT_NE(hmq, 0u);
         ASSERT_TRUE(WinRegisterClass(hab, "Recorder", RecordingProc, 0, 8));
-        received.clear();
+        received.Clear();
     }
     HWND Create(HWND parent = HWND_DESKTOP, USHORT id = 0) {
         return WinCreateWindow(parent, "Recorder", "", 0, 0, 0, 100, 50, 0, HWND_TOP, id, nullptr, nullptr);
@@ -63,12 +67,9 @@ TEST_F(CoreTest, DestroyingAParentDestroysItsChildrenParentFirst) {
     HWND parent = Create();
     HWND child = Create(parent, 7);
     EXPECT_EQ(WinWindowFromID(parent, 7), child);
-    received.clear();
+    received.Clear();
     WinDestroyWindow(parent);
-    ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[0].hwnd, parent);
-    EXPECT_EQ(pm::MessageName(received[0].msg), "WM_DESTROY");
-    EXPECT_EQ(received[1].hwnd, child);
+    EXPECT_TRUE(IsSequence(received.All(), {{.msg = WM_DESTROY, .hwnd = parent}, {.msg = WM_DESTROY, .hwnd = child}}));
     EXPECT_FALSE(WinIsWindow(hab, child));
     EXPECT_EQ(WinWindowFromID(parent, 7), 0u);
 }
@@ -76,18 +77,15 @@ TEST_F(CoreTest, DestroyingAParentDestroysItsChildrenParentFirst) {
 TEST_F(CoreTest, PostedMessagesArriveInOrderThenQuit) {
     HWND a = Create();
     HWND b = Create();
-    received.clear();
+    received.Clear();
     for (ULONG i = 0; i < 50; ++i) WinPostMsg(i % 2 ? a : b, WM_USER + 1, MPFROMLONG(i), nullptr);
     WinPostMsg(a, WM_CLOSE, nullptr, nullptr);  // default processing posts WM_QUIT
     QMSG qmsg;
     while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
     EXPECT_EQ(pm::MessageName(qmsg.msg), "WM_QUIT");
-    std::vector<ULONG> order;
-    for (auto& r : received) {
-        if (r.msg == WM_USER + 1) order.push_back(r.mp1);
-    }
-    ASSERT_EQ(order.size(), 50u);
-    for (ULONG i = 0; i < 50; ++i) EXPECT_EQ(order[i], i);
+    std::vector<Expected> posted;
+    for (ULONG i = 0; i < 50; ++i) posted.push_back({.msg = WM_USER + 1, .hwnd = i % 2 ? a : b, .mp1 = i});
+    EXPECT_TRUE(IsSequence(received.Of(WM_USER + 1), posted));
 }
 
 TEST_F(CoreTest, WindowWordsHoldWhatTheClassAsked) {
@@ -107,7 +105,7 @@ TEST_F(CoreTest, SendToOwnThreadCallsTheProcedureAtOnce) {
 TEST_F(CoreTest, TimerPostsWmTimerUntilStopped) {
     HWND hwnd = Create();
     ASSERT_EQ(WinStartTimer(hab, hwnd, 10, 20), 10u);
-    received.clear();
+    received.Clear();
     QMSG qmsg;
     int timers = 0;
     while (timers < 2 && WinGetMsg(hab, &qmsg, 0, 0, 0)) {
@@ -128,20 +126,14 @@ TEST_F(CoreTest, FocusMovesWithSetFocusMessagesInOrder) {
     HWND second = Create(top, 2);
     WinShowWindow(top, TRUE);
     WinSetFocus(HWND_DESKTOP, first);
-    received.clear();
+    received.Clear();
     ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, second));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), second);
-    std::vector<pmtest::Received> focus;
-    for (auto& r : received) {
-        if (r.msg == WM_SETFOCUS) focus.push_back(r);
-    }
-    ASSERT_EQ(focus.size(), 2u);
-    EXPECT_EQ(focus[0].hwnd, first);
-    EXPECT_EQ(focus[0].mp2, FALSE);
-    EXPECT_EQ(focus[0].mp1, second);
-    EXPECT_EQ(focus[1].hwnd, second);
-    EXPECT_EQ(focus[1].mp2, TRUE);
-    EXPECT_EQ(focus[1].mp1, first);
+    // The window losing the focus hears it first, told who gains it; then the
+    // one gaining it, told who had it.
+    EXPECT_TRUE(
+        IsSequence(received.Of(WM_SETFOCUS), {{.msg = WM_SETFOCUS, .hwnd = first, .mp1 = second, .mp2 = FALSE},
+                                              {.msg = WM_SETFOCUS, .hwnd = second, .mp1 = first, .mp2 = TRUE}}));
     WinDestroyWindow(second);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), 0u) << "a destroyed window keeps no focus";
     EXPECT_FALSE(WinSetFocus(HWND_DESKTOP, second));

@@ -2,6 +2,7 @@
 // Enter and Esc, closing, the modal owner, help, and reading a field.
 #include "dialog_test_support.h"
 #include "pm/core.h"
+#include "support/message_record.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 namespace {
 
 namespace robot = pm::robot;
-using pmtest::MessageLog;
 
 constexpr USHORT kTabDialog = 500;
 constexpr USHORT kNeverShownDialog = 501;
@@ -81,13 +81,13 @@ const pm::ResourceModule& Resources() {
     return module;
 }
 
-MessageLog dialogLog;
+testsupport::MessageRecord dialogLog;
 
 // A dialog procedure that leaves everything to the dialog manager and notes
 // what it saw.
 MRESULT RecordingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_COMMAND || msg == WM_CLOSE || msg == WM_INITDLG || msg == WM_ACTIVATE || msg == WM_PAINT) {
-        dialogLog.Add(msg, LONGFROMMP(mp1));
+        dialogLog.Add(hwnd, msg, mp1, mp2);
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
@@ -156,7 +156,7 @@ TEST_P(DialogKeys, EndTheDialogWithTheCommandTheyGive) {
     robot::Key(c.key);
     program->Join();
     EXPECT_EQ(result, c.expected);
-    EXPECT_EQ(dialogLog.Ids(WM_COMMAND), std::vector<USHORT>{c.expected});
+    EXPECT_EQ(dialogLog.Commands(), std::vector<USHORT>{c.expected});
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DialogKeys,
@@ -183,12 +183,9 @@ TEST_P(DialogClose, EndsTheDialogAsCancel) {
     GetParam().close(dialog);
     program->Join();
     EXPECT_EQ(result, DID_CANCEL);
-    std::vector<ULONG> seen = dialogLog.Messages();
-    auto close = std::find(seen.begin(), seen.end(), WM_CLOSE);
-    ASSERT_NE(close, seen.end()) << ::testing::PrintToString(pmtest::MessageNames(seen));
-    EXPECT_NE(std::find(close, seen.end(), WM_COMMAND), seen.end())
-        << "WM_COMMAND follows WM_CLOSE: " << ::testing::PrintToString(pmtest::MessageNames(seen));
-    EXPECT_EQ(dialogLog.Ids(WM_COMMAND), std::vector<USHORT>{DID_CANCEL});
+    EXPECT_TRUE(
+        testsupport::HasSubsequence(dialogLog.All(), {{.msg = WM_CLOSE}, {.msg = WM_COMMAND, .mp1 = DID_CANCEL}}));
+    EXPECT_EQ(dialogLog.Commands(), std::vector<USHORT>{DID_CANCEL});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -303,7 +300,7 @@ TEST(DialogRobot, F1AndTheHelpButtonAskTheHelpManagerForTheDialog) {
     EXPECT_EQ(helpRequests, 2);
     EXPECT_EQ(helpFor, dialog);
     // Help is no command: the dialog is still open.
-    EXPECT_TRUE(dialogLog.Ids(WM_COMMAND).empty());
+    EXPECT_TRUE(dialogLog.Commands().empty());
     robot::Key(VK_ESC);
     program->Join();
     EXPECT_EQ(result, DID_CANCEL);

@@ -1,6 +1,6 @@
 // What the dialog and message box robot tests share: the program on its own
 // thread with the test's resources, an owner window that counts what reaches
-// it, and a record of the messages a dialog procedure saw.
+// it.
 #pragma once
 
 #include "pm/robot/robot.h"
@@ -11,39 +11,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 namespace pmtest {
-
-// Messages a dialog procedure saw, read by the test's thread meanwhile.
-class MessageLog {
-public:
-    void Add(ULONG msg, ULONG mp1) {
-        std::lock_guard lock(mutex_);
-        entries_.push_back({0, msg, mp1, 0});
-    }
-    // The low words of mp1 of every message `msg`, in order.
-    std::vector<USHORT> Ids(ULONG msg) const {
-        std::lock_guard lock(mutex_);
-        std::vector<USHORT> ids;
-        for (const Received& r : entries_) {
-            if (r.msg == msg) ids.push_back(static_cast<USHORT>(r.mp1 & 0xFFFF));
-        }
-        return ids;
-    }
-    bool Saw(ULONG msg) const { return !Ids(msg).empty(); }
-    std::vector<ULONG> Messages() const {
-        std::lock_guard lock(mutex_);
-        std::vector<ULONG> messages;
-        for (const Received& r : entries_) messages.push_back(r.msg);
-        return messages;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Received> entries_;
-};
 
 // A top-level window that stands for the program's main window and counts
 // the clicks and keys that reach it.

@@ -37,7 +37,7 @@ TEST(EntryField, TypingStopsAtTheTextLimitWithAWarningBeep) {
     EXPECT_EQ(robot::Beeps() - beeps, 2);
     EXPECT_EQ(robot::ErrorBeeps(), 0);
     std::vector<USHORT> changes;
-    for (USHORT code : owner.log().Codes(kField)) {
+    for (USHORT code : owner.log().Notifications(kField)) {
         if (code == EN_CHANGE) changes.push_back(code);
     }
     EXPECT_EQ(changes.size(), 5u) << "one EN_CHANGE per character that went in";
@@ -213,16 +213,13 @@ TEST(EntryField, OwnerHearsWhenTheFocusComesAndGoes) {
     robot::Click(other);
     WinSetFocus(HWND_DESKTOP, field);
     robot::WaitIdle();
-    std::vector<std::pair<USHORT, USHORT>> seen;
-    for (const pmtest::Received& r : owner.log().Of(WM_CONTROL)) {
-        EXPECT_EQ(r.mp2, WinWindowFromID(owner.hwnd(), LOUSHORT(r.mp1))) << "mp2 is the field";
-        seen.emplace_back(LOUSHORT(r.mp1), HIUSHORT(r.mp1));
-    }
-    std::vector<std::pair<USHORT, USHORT>> expected = {
-        {kField, EN_SETFOCUS},  {kField, EN_KILLFOCUS}, {kOther, EN_SETFOCUS},
-        {kOther, EN_KILLFOCUS}, {kField, EN_SETFOCUS},
+    // Each notification names the field in mp1 and carries its handle in mp2.
+    auto told = [&](USHORT id, USHORT code) {
+        return testsupport::Expected{.msg = WM_CONTROL, .mp1 = MAKEULONG(id, code), .mp2 = owner.Control(id)};
     };
-    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(testsupport::IsSequence(
+        owner.log().Of(WM_CONTROL), {told(kField, EN_SETFOCUS), told(kField, EN_KILLFOCUS), told(kOther, EN_SETFOCUS),
+                                     told(kOther, EN_KILLFOCUS), told(kField, EN_SETFOCUS)}));
 }
 
 TEST(EntryField, DisabledFieldKeepsTheFocusButTakesNoTyping) {
@@ -283,7 +280,7 @@ TEST(EntryField, SubclassSeesEachCharacterFirstAndMaySwallowIt) {
     robot::Key(VK_DELETE);
     EXPECT_EQ(robot::Text(field), "1B") << "editing keys reach the entry field";
     robot::Click(owner.Control(kOther));
-    EXPECT_EQ(owner.log().Codes(kField).back(), EN_KILLFOCUS);
+    EXPECT_EQ(owner.log().Notifications(kField).back(), EN_KILLFOCUS);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "pm/resource.h"
 #include "pm/theme.h"
 #include "pm_test_support.h"
+#include "support/message_record.h"
 
 #include <gtest/gtest.h>
 
@@ -70,32 +71,7 @@ const pm::ResourceModule& Resources() {
 }
 
 // What the client was told, written on the program's thread, read on the test's.
-class ClientLog {
-public:
-    void Add(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-        std::lock_guard lock(mutex_);
-        messages_.push_back({hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
-    }
-    std::vector<pmtest::Received> Of(ULONG msg) {
-        std::lock_guard lock(mutex_);
-        std::vector<pmtest::Received> found;
-        for (auto& m : messages_) {
-            if (m.msg == msg) found.push_back(m);
-        }
-        return found;
-    }
-    std::vector<USHORT> Commands() {
-        std::vector<USHORT> ids;
-        for (auto& m : Of(WM_COMMAND)) ids.push_back(LOUSHORT(m.mp1));
-        return ids;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<pmtest::Received> messages_;
-};
-
-ClientLog clientLog;
+testsupport::MessageRecord clientLog;
 std::atomic<bool> clientRefusesCreation{false};
 // Handles of the frame and its menus as the client saw them in its WM_CREATE.
 std::atomic<HWND> frameAtCreate{0}, barAtCreate{0}, fileMenuAtCreate{0}, printerMenuAtCreate{0};

@@ -2,15 +2,11 @@
 // anchor block and a queue, and a program thread for robot tests.
 #pragma once
 
-#include "pm/message_names.h"
 #include "pm/pm.h"
 
 #include <cstdlib>
 #include <functional>
-#include <ostream>
-#include <string>
 #include <thread>
-#include <vector>
 
 namespace pmtest {
 
@@ -45,25 +41,6 @@ private:
 inline void RunMessageLoop(HAB hab) {
     QMSG qmsg;
     while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
-}
-
-// A record of the messages a window received, for sequence checks.
-struct Received {
-    HWND hwnd;
-    ULONG msg;
-    ULONG mp1;
-    ULONG mp2;
-};
-
-// A failed check shows the messages by name.
-inline void PrintTo(const Received& r, std::ostream* out) {
-    *out << "{window " << r.hwnd << ", " << pm::MessageName(r.msg) << ", mp1 " << r.mp1 << ", mp2 " << r.mp2 << "}";
-}
-
-inline std::vector<std::string> MessageNames(const std::vector<ULONG>& messages) {
-    std::vector<std::string> names;
-    for (ULONG msg : messages) names.push_back(pm::MessageName(msg));
-    return names;
 }
 
 }  // namespace pmtest

@@ -2,6 +2,7 @@
 // threads that send to each other.
 #include "pm/pm.h"
 #include "pm_test_support.h"
+#include "support/message_record.h"
 
 #include <gtest/gtest.h>
 
@@ -121,13 +122,13 @@ TEST(CrossThread, QueueMessagesReachAThreadWithNoWindows) {
     HAB hab = pmtest::StartHeadless();
     ASSERT_NE(hab, 0u);
     std::atomic<HMQ> workerQueue{0};
-    std::vector<ULONG> received;
+    testsupport::MessageRecord received;
     std::thread worker([&] {
         HAB whab = WinInitialize(0);
         HMQ whmq = WinCreateMsgQueue(whab, 0);
         workerQueue = whmq;
         QMSG qmsg;
-        while (WinGetMsg(whab, &qmsg, 0, 0, 0)) received.push_back(qmsg.msg);
+        while (WinGetMsg(whab, &qmsg, 0, 0, 0)) received.Add(qmsg);
         WinDestroyMsgQueue(whmq);
         WinTerminate(whab);
     });
@@ -135,7 +136,7 @@ TEST(CrossThread, QueueMessagesReachAThreadWithNoWindows) {
     EXPECT_TRUE(WinPostQueueMsg(workerQueue, WM_USER + 5, nullptr, nullptr));
     EXPECT_TRUE(WinPostQueueMsg(workerQueue, WM_QUIT, nullptr, nullptr));
     worker.join();
-    EXPECT_EQ(pmtest::MessageNames(received), std::vector<std::string>{"WM_USER+5"});
+    EXPECT_TRUE(testsupport::IsSequence(received.All(), {{.msg = WM_USER + 5, .hwnd = 0}}));
     EXPECT_FALSE(WinPostQueueMsg(workerQueue, WM_USER + 5, nullptr, nullptr)) << "the queue is gone";
 }
 

@@ -11,43 +11,22 @@
 #include "pm/pm.h"
 #include "resources/resource_ids.h"
 #include "resources/vantrel_resources.h"
+#include "support/message_record.h"
 
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace programtest {
 
 // WM_COMMAND and WM_CLOSE as the test windows received them.
-struct Command {
-    HWND hwnd;
-    ULONG msg;
-    USHORT id;  // WM_COMMAND: the command; 0 for WM_CLOSE
-};
-
-class CommandLog {
-public:
-    static CommandLog& Instance() {
-        static CommandLog log;
-        return log;
-    }
-    void Add(const Command& command) {
-        std::lock_guard lock(mutex_);
-        commands_.push_back(command);
-    }
-    std::vector<Command> Taken() {
-        std::lock_guard lock(mutex_);
-        return commands_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Command> commands_;
-};
+inline testsupport::MessageRecord& CommandLog() {
+    static testsupport::MessageRecord log;
+    return log;
+}
 
 inline MRESULT RecordingWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_COMMAND || msg == WM_CLOSE) {
-        CommandLog::Instance().Add({hwnd, msg, msg == WM_COMMAND ? SHORT1FROMMP(mp1) : USHORT(0)});
+        CommandLog().Add(hwnd, msg, mp1, mp2);
         return nullptr;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -57,13 +36,10 @@ inline constexpr const char* CLIENT_CLASS = "VantrelTestClient";
 inline constexpr const char* RECORDER_CLASS = "VantrelTestRecorder";
 
 // The commands that reached one window.
-inline std::vector<USHORT> CommandsTo(HWND hwnd, ULONG msg = WM_COMMAND) {
-    std::vector<USHORT> ids;
-    for (const Command& command : CommandLog::Instance().Taken()) {
-        if (command.hwnd == hwnd && command.msg == msg) ids.push_back(command.id);
-    }
-    return ids;
-}
+inline std::vector<USHORT> CommandsTo(HWND hwnd) { return CommandLog().Commands(hwnd); }
+
+// The times that one window was asked to close.
+inline std::size_t ClosesOf(HWND hwnd) { return CommandLog().Of(WM_CLOSE, hwnd).size(); }
 
 struct ClientWindowOptions {
     bool withMenu = true;                         // a frame with the program's menu; else no frame at all

@@ -48,7 +48,7 @@ void FieldAndButton(HAB, HWND owner) {
 // leaving out Shift, which xdotool pressed for the capital letter.
 std::vector<USHORT> KeysAtOwner(OwnerWindow& owner) {
     std::vector<USHORT> keys;
-    for (const pmtest::Received& r : owner.log().Of(WM_CHAR)) {
+    for (const testsupport::Received& r : owner.log().Of(WM_CHAR)) {
         if (HIUSHORT(r.mp2) != VK_SHIFT) keys.push_back(HIUSHORT(r.mp2));
     }
     return keys;
@@ -114,7 +114,7 @@ constexpr USHORT kList = 30;
 
 // The list's notification codes (WM_CONTROL) in order.
 std::vector<USHORT> ListNotifications(OwnerWindow& owner) {
-    std::vector<USHORT> codes = owner.log().Codes(kList);
+    std::vector<USHORT> codes = owner.log().Notifications(kList);
     std::erase_if(codes, [](USHORT code) { return code == LN_SETFOCUS || code == LN_KILLFOCUS || code == LN_SCROLL; });
     return codes;
 }
