@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Vantrel and runs every test: a plain build,
-# then AddressSanitizer with UndefinedBehaviorSanitizer, then the threading tests
-# under ThreadSanitizer, then the fuzz target for a short while.
+# then AddressSanitizer with UndefinedBehaviorSanitizer (the tests on real
+# windows too), then the threading tests under ThreadSanitizer, then the fuzz
+# target for a short while. The parts are in scripts/suite.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
@@ -10,53 +11,13 @@ echo "== layout of the C++ files"
 status=0
 scripts/check-format || status=1
 
-jobs=$(nproc)
-
-build() {  # build DIR [cmake options...]
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-}
-
-# Each run's temporary files go to a folder of its own, which must be empty
-# when the run has ended: every test removes what it made.
-with_private_tmp() {  # with_private_tmp COMMAND...
-  local tmp result=0
-  tmp=$(mktemp -d /tmp/vantrel-run-XXXXXX)
-  chmod 711 "$tmp"  # print servers that tests start run as users of their own
-  TMPDIR=$tmp "$@" || result=1
-  if [ -n "$(ls -A "$tmp")" ]; then
-    echo "FAILED: the run left in its temporary folder:"; ls -A "$tmp"
-    result=1
-  fi
-  rm -rf "$tmp"
-  return $result
-}
-
-run_ctest() {  # run_ctest DIR [ctest options...]
-  local dir=$1; shift
-  if ! with_private_tmp ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"; then status=1; fi
-}
-
-# Tests labelled sdl drive real windows; they run under a virtual X server.
-# They share that server and its one keyboard and pointer, so they run at most
-# four at a time, and no more at once than there are processors. The server
-# must not reset when its last client leaves: a test that connects just then
-# would find no display.
-sdl_jobs=$(( jobs < 4 ? jobs : 4 ))
-run_sdl_ctest() {
-  local dir=$1
-  if ctest --test-dir "$dir" -N -L sdl | grep -q "Total Tests: [1-9]"; then
-    if ! with_private_tmp xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --test-dir "$dir" --output-on-failure -j "$sdl_jobs" -L sdl; then
-      status=1
-    fi
-  fi
-}
+# shellcheck source=scripts/suite.sh
+source scripts/suite.sh
 
 echo "== plain build"
-build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_ctest build -LE sdl
-run_sdl_ctest build
+build_part plain
+run_part plain || status=1
+run_part sdl || status=1
 
 echo "== Debian package"
 if (cd build && cpack -G DEB >/dev/null); then
@@ -66,12 +27,13 @@ else
 fi
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
-build build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=address,undefined -DVANTREL_BENCHMARKS=OFF
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE "sdl|lpd_bench|package"
+build_part asan
+run_part asan || status=1
+run_part asan-sdl || status=1
 
 echo "== ThreadSanitizer (threads)"
-build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=thread -DVANTREL_BENCHMARKS=OFF
-TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan -L threads
+build_part tsan
+run_part tsan || status=1
 
 if [ -f tests/config/fuzz_load_configuration.cpp ]; then
   echo "== fuzzing"

@@ -42,14 +42,31 @@ float ChooseScale() {
     return std::clamp(std::round(horizontal / 96.0f * 4.0f) / 4.0f, 1.0f, 4.0f);
 }
 
+// Closes the display when the thread that opened it ends, unless the driver
+// is gone by then.
+struct CloseAtThreadEnd {
+    std::shared_ptr<SdlDisplay::Closer> closer;
+    ~CloseAtThreadEnd() {
+        if (!closer) return;
+        std::lock_guard lock(closer->mutex);
+        if (closer->display) closer->display->Close();
+    }
+};
+thread_local CloseAtThreadEnd closeAtThreadEnd;
+
 }  // namespace
 
 SdlDisplay::~SdlDisplay() {
+    if (closer_) {
+        std::lock_guard lock(closer_->mutex);  // a closing thread finishes first
+        closer_->display = nullptr;
+    }
     if (OnDriverThread()) {
         Close();
     } else {
-        // The process is ending on another thread: SDL may not be called
-        // from here, and the display frees the windows with the connection.
+        // The process is ending on another thread while the driver's thread
+        // still runs: SDL may not be called from here, and the display frees
+        // the windows with the connection.
         for (auto& [hwnd, native] : windows_) (void)native.release();
     }
 }
@@ -95,12 +112,24 @@ bool SdlDisplay::Open(std::string& error) {
     wakeEvent_ = SDL_RegisterEvents(1);
     scale_ = ChooseScale();
     thread_ = std::this_thread::get_id();
+    closer_ = std::make_shared<Closer>();
+    closer_->display = this;
+    closeAtThreadEnd.closer = closer_;
     open_ = true;
     return true;
 }
 
 void SdlDisplay::Close() {
     if (!open_ || !OnDriverThread()) return;
+    std::deque<Request> unanswered;
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        unanswered.swap(requests_);
+    }
+    for (Request& request : unanswered) {
+        if (request.answer) request.answer->set_value("");
+    }
     byId_.clear();
     windows_.clear();
     SDL_Quit();
@@ -110,7 +139,11 @@ void SdlDisplay::Close() {
 void SdlDisplay::Queue(Request request) {
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back(std::move(request));
+        if (!closed_) {
+            requests_.push_back(std::move(request));
+        } else if (request.answer) {
+            request.answer->set_value("");  // no clipboard once the display is closed
+        }
     }
     Wake();
 }
@@ -167,7 +200,8 @@ void SdlDisplay::Wake() {
     if (wakePending_.exchange(true)) return;
     SDL_Event event{};
     event.type = wakeEvent_;
-    SDL_PushEvent(&event);
+    std::lock_guard lock(mutex_);  // not while Close ends SDL
+    if (!closed_) SDL_PushEvent(&event);
 }
 
 void SdlDisplay::Pump(std::chrono::milliseconds timeout) {

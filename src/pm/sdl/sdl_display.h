@@ -2,6 +2,9 @@
 // opened the display (the program's main thread), inside Pump, which the
 // layer calls whenever that thread waits. Other threads (and the main thread
 // itself, in the middle of the layer's work) only queue requests and wake it.
+// The display closes on that thread: at the process's end, or when the thread
+// ends first (a program run on a thread of its own); what other threads ask
+// of a closed display is dropped.
 #pragma once
 
 #include "pm/driver.h"
@@ -71,6 +74,13 @@ public:
     void Pump(std::chrono::milliseconds timeout) override;
     void Wake() override;
 
+    // Who closes the display: the driver while it lives, and the driver's
+    // thread if that ends first.
+    struct Closer {
+        std::mutex mutex;
+        SdlDisplay* display = nullptr;  // under mutex; none once the driver is gone
+    };
+
 private:
     bool OnDriverThread() const { return std::this_thread::get_id() == thread_; }
     void Queue(Request request);
@@ -108,12 +118,14 @@ private:
     float scale_ = 1.0f;
     Uint32 wakeEvent_ = 0;
     bool windowManager_ = false;
+    std::shared_ptr<Closer> closer_;
 
     // Shared with the other threads.
     std::mutex mutex_;
     std::deque<Request> requests_;
     std::set<HWND> presents_;
     std::atomic<bool> wakePending_{false};
+    bool closed_ = false;  // SDL is gone: nothing is queued or pushed to it any more
 
     // The driver's thread only.
     bool open_ = false;
