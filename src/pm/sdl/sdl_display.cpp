@@ -106,6 +106,7 @@ bool SdlDisplay::Open(std::string& error) {
         return false;
     }
     PrepareBorderlessWindows();
+    PassOverWakeUpsOfClosedWindows();
     windowManager_ = WindowManagerRuns();
     screenWidth_ = mode.w;
     screenHeight_ = mode.h;

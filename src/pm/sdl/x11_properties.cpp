@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 namespace pm::sdl {
@@ -24,7 +25,20 @@ bool OnX11() {
     return driver && SDL_strcmp(driver, "x11") == 0;
 }
 
+XErrorHandler handlerBefore = nullptr;
+
+int PassOverSendToClosedWindow(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    return handlerBefore ? handlerBefore(display, error) : 0;
+}
+
 }  // namespace
+
+void PassOverWakeUpsOfClosedWindows() {
+    if (!OnX11()) return;
+    XErrorHandler before = XSetErrorHandler(PassOverSendToClosedWindow);
+    if (before != PassOverSendToClosedWindow) handlerBefore = before;
+}
 
 void PrepareBorderlessWindows() {
     if (!OnX11()) return;

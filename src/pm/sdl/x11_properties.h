@@ -23,6 +23,14 @@ X11Window X11Of(SDL_Window* sdlWindow);
 // makes every window look like a dialog. Call before the first window.
 void PrepareBorderlessWindows();
 
+// SDL wakes the thread that waits for events by sending an X event to one of
+// its windows, from whichever thread pushed an event; the waiting thread may
+// have stopped waiting and closed that window meanwhile, and the BadWindow
+// that comes back would end the process in Xlib's default error handler.
+// Lets exactly that error pass; every other goes to the handler before.
+// Call once SDL has started.
+void PassOverWakeUpsOfClosedWindows();
+
 // True when a window manager runs on the X display (one that can iconify
 // windows and hands the keyboard focus on); true on other video systems.
 bool WindowManagerRuns();
