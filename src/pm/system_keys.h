@@ -12,8 +12,8 @@ namespace pm {
 
 // The kinds of window that give system keys a meaning.
 enum KeyWindow : unsigned {
-    kFrameKeys = 1,   // a frame window (the main window, the help viewer)
-    kDialogKeys = 2,  // a dialog or message box
+    kFrameKeys = 1,     // a frame window (the main window, the help viewer)
+    kDialogKeys = 2,    // a dialog or message box
     kMenuModeKeys = 4,  // a menu bar while it tracks the keyboard
 };
 
@@ -28,29 +28,29 @@ enum class KeyStage {
 };
 
 enum class SystemAction {
-    Help,               // WM_HELP at the focus window, which passes it up to whoever gives help
-    Close,              // WM_SYSCOMMAND SC_CLOSE to the frame or dialog
-    EnterMenuBar,       // highlights the bar's first item (the system menu's without a menu)
-    LeaveMenuBar,       // ends menu mode, the focus back where it was
-    OpenSystemMenu,     // pulls the system menu down
-    OpenBarMnemonic,    // opens the bar item with the letter's mnemonic
-    PassToFrame,        // in menu mode: goes on to the frame's own translation
-    NextTabStop,        // the next enabled tab stop, in template order
-    PreviousTabStop,    // the previous one
-    PressDefaultButton, // the focused push button, else the default one
-    Cancel,             // WM_COMMAND DID_CANCEL to the dialog
+    Help,                // WM_HELP at the focus window, which passes it up to whoever gives help
+    Close,               // WM_SYSCOMMAND SC_CLOSE to the frame or dialog
+    EnterMenuBar,        // highlights the bar's first item (the system menu's without a menu)
+    LeaveMenuBar,        // ends menu mode, the focus back where it was
+    OpenSystemMenu,      // pulls the system menu down
+    OpenBarMnemonic,     // opens the bar item with the letter's mnemonic
+    PassToFrame,         // in menu mode: goes on to the frame's own translation
+    NextTabStop,         // the next enabled tab stop, in template order
+    PreviousTabStop,     // the previous one
+    PressDefaultButton,  // the focused push button, else the default one
+    Cancel,              // WM_COMMAND DID_CANCEL to the dialog
 };
 
 struct SystemKey {
-    const char* name;      // as the user says it: "Alt+F4"
-    USHORT virtualKey;     // VK_*; 0 for a typed letter (Alt+letter)
-    USHORT modifiers;      // KC_SHIFT, KC_CTRL, KC_ALT that must be held
-    USHORT alsoAllowed;    // of the others, those that may be held as well
-    bool release;          // on the key's release (Alt alone), not its press
-    unsigned windows;      // KeyWindow bits
+    const char* name;    // as the user says it: "Alt+F4"
+    USHORT virtualKey;   // VK_*; 0 for a typed letter (Alt+letter)
+    USHORT modifiers;    // KC_SHIFT, KC_CTRL, KC_ALT that must be held
+    USHORT alsoAllowed;  // of the others, those that may be held as well
+    bool release;        // on the key's release (Alt alone), not its press
+    unsigned windows;    // KeyWindow bits
     KeyStage stage;
     SystemAction action;
-    USHORT source;         // CMDSRC_* of the message it gives; 0 where another window gives it (a menu item, a button)
+    USHORT source;  // CMDSRC_* of the message it gives; 0 where another window gives it (a menu item, a button)
 };
 
 // Every system key, each row once.

@@ -61,9 +61,9 @@ struct Accelerator {
     const char* name;
     USHORT key;
     USHORT modifiers;
-    ULONG msg;         // what the program's loop hands on in its place
-    bool atFocus;      // to the focus window; else to the frame or dialog itself
-    USHORT command;    // low word of mp1
+    ULONG msg;       // what the program's loop hands on in its place
+    bool atFocus;    // to the focus window; else to the frame or dialog itself
+    USHORT command;  // low word of mp1
 };
 
 struct Case {
