@@ -28,8 +28,8 @@ struct InputEvent {
     USHORT virtualKey = 0;  // for Char: VK_*, when KC_VIRTUALKEY
     LONG x = 0, y = 0;      // mouse events
     SHORT wheel = 0;
-    HWND dropWindow = 0;  // for a drop: the top-level window the file fell on (a drop tells no point)
-    std::string path;     // for a drop: the file
+    HWND dropWindow = 0;       // for a drop: the top-level window the file fell on (a drop tells no point)
+    std::string path;          // for a drop: the file
     std::uint64_t serial = 0;  // set by the layer: the order of delivery
 };
 
