@@ -46,8 +46,8 @@ bool TakeWindowPicture(HWND hwnd, bool whole, const PictureReader& show);
 // WM_PAINT (or the window is gone, so there is nothing to wait for).
 bool WindowPainted(HWND hwnd);
 
-// Shown top-level windows, the active one first and then the others from the
-// top of the layer's order down.
+// The active top-level window first, then the shown ones from the top of the
+// layer's order down.
 std::vector<HWND> TopLevelWindowsActiveFirst();
 // The user raised this top-level window on the screen: the layer's order
 // follows, so that the window under the pointer is the one the user sees.
