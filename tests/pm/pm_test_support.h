@@ -1,8 +1,10 @@
 // Shared set-up for window-system tests: a headless display, a thread with an
-// anchor block and a queue, and a program thread for robot tests.
+// anchor block and a queue, and a program thread for robot tests; with them
+// the record of the messages windows received (support/message_record.h).
 #pragma once
 
 #include "pm/pm.h"
+#include "support/message_record.h"
 
 #include <cstdlib>
 #include <functional>

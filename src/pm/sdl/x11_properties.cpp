@@ -35,7 +35,6 @@ int PassOverSendToClosedWindow(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void PassOverWakeUpsOfClosedWindows() {
-    if (!OnX11()) return;
     XErrorHandler before = XSetErrorHandler(PassOverSendToClosedWindow);
     if (before != PassOverSendToClosedWindow) handlerBefore = before;
 }

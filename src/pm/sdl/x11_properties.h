@@ -27,8 +27,9 @@ void PrepareBorderlessWindows();
 // its windows, from whichever thread pushed an event; the waiting thread may
 // have stopped waiting and closed that window meanwhile, and the BadWindow
 // that comes back would end the process in Xlib's default error handler.
-// Lets exactly that error pass; every other goes to the handler before.
-// Call once SDL has started.
+// Lets exactly that error pass; every other goes to the handler before. Call
+// before SDL starts: SDL puts back the handler it found when it ends, and
+// the answer to a late wake-up may come only as it closes its connections.
 void PassOverWakeUpsOfClosedWindows();
 
 // True when a window manager runs on the X display (one that can iconify
