@@ -14,14 +14,20 @@ std::unique_ptr<DisplayDriver> (*MakeSdlDriver)() = nullptr;
 
 namespace {
 
+// The driver lives as long as the process. It and its thread are set once,
+// under LayerMutex(), and published atomically: Driver() and
+// IsDriverThread() are read from any thread without the lock.
 std::unique_ptr<DisplayDriver>& DriverSlot() {
     static std::unique_ptr<DisplayDriver> driver;
     return driver;
 }
-std::thread::id driverThread;
+std::atomic<DisplayDriver*> openDriver{nullptr};
+std::atomic<std::thread::id> driverThread{};
+
+// Under LayerMutex().
 ThreadContext* driverThreadContext = nullptr;
 HMQ nextQueueHandle = 0x00010001;
-std::map<HMQ, MessageQueue*> liveQueues;  // under LayerMutex()
+std::map<HMQ, MessageQueue*> liveQueues;
 
 // Opens the display on the first WinInitialize of the process.
 bool OpenDriverLocked() {
@@ -46,12 +52,13 @@ bool OpenDriverLocked() {
     slot = std::move(driver);
     driverThread = std::this_thread::get_id();
     RegisterBuiltinClasses();
+    openDriver = slot.get();
     return true;
 }
 
 }  // namespace
 
-DisplayDriver* Driver() { return DriverSlot().get(); }
+DisplayDriver* Driver() { return openDriver; }
 
 MessageQueue* FindQueueLocked(HMQ hmq) {
     auto it = liveQueues.find(hmq);
@@ -123,12 +130,13 @@ void DetachThreadLocked(ThreadContext& thread) {
         Window* w = FindWindowLocked(hwnd);
         if (w->thread == &thread) w->thread = nullptr;
     }
+    NoteSettledLocked();  // a thread that is gone counts as idle
 }
 
 ThreadContext::~ThreadContext() {
     LayerLock lock(LayerMutex());
-    DetachThreadLocked(*this);
     if (driverThreadContext == this) driverThreadContext = nullptr;
+    DetachThreadLocked(*this);
 }
 
 }  // namespace pm
