@@ -17,11 +17,11 @@
 //   variable) notes it under the lock, and LayerLock calls the driver's Wake
 //   when it lets the lock go (WakeThreadLocked). A thread's condition variable
 //   is notified under the lock: its context may be gone once the lock is free.
-// - Set once and read without the lock: the driver (`Driver()`) and the
-//   driver's thread id, published atomically by the first WinInitialize once
-//   the display is open, and the help manager's hooks (`Hooks()`), atomic
-//   pointers set while the display opens. A Framebuffer has its own mutex,
-//   below.
+// - Set once and read without the lock: the driver (`Driver()`), its thread
+//   id and whether it pumps, published atomically by the first WinInitialize
+//   once the display is open (it opens under a mutex of its own, without
+//   LayerMutex()), and the help manager's hooks (`Hooks()`), atomic pointers
+//   set while the display opens. A Framebuffer has its own mutex, below.
 // - A window's procedure runs only on the thread that created the window.
 //   Calls from other threads reach it through that thread's queue.
 #pragma once
@@ -266,6 +266,8 @@ void DeliverInput(InputEvent event);
 
 // The thread that opened the display (the program's main thread), or null.
 ThreadContext* DriverThreadLocked();
+// The driver's NeedsPump, asked once when it opened.
+bool DriverNeedsPump();
 
 // WinSetWindowPos without the failures that the robot injects: the layer's
 // own layout (a frame placing its controls) must not use up a failure meant

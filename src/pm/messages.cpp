@@ -107,7 +107,7 @@ void WaitLocked(LayerLock& lock, ThreadContext& me, Clock::time_point deadline, 
         NoteSettledLocked();
     }
     DisplayDriver* driver = Driver();
-    if (me.isDriverThread && driver && driver->NeedsPump()) {
+    if (me.isDriverThread && driver && DriverNeedsPump()) {
         auto slice = std::chrono::milliseconds(20);
         auto now = Clock::now();
         if (deadline != Clock::time_point::max() && deadline - now < slice) {
