@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Vantrel and runs every test: a plain build,
-# then AddressSanitizer with UndefinedBehaviorSanitizer, then the threading tests
-# under ThreadSanitizer, then the fuzz target for a short while.
+# then AddressSanitizer with UndefinedBehaviorSanitizer, then the tests under
+# ThreadSanitizer, then the fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
@@ -42,12 +42,15 @@ run_ctest() {  # run_ctest DIR [ctest options...]
 # They share that server and its one keyboard and pointer, so they run at most
 # four at a time, and no more at once than there are processors. The server
 # must not reset when its last client leaves: a test that connects just then
-# would find no display.
+# would find no display. With no session bus, the D-Bus library that SDL
+# opens tries to start one from a forked child, and under ThreadSanitizer a
+# test was seen to hang there for good while it opened the display: a bus
+# address that leads nowhere fails at once instead.
 sdl_jobs=$(( jobs < 4 ? jobs : 4 ))
 run_sdl_ctest() {
   local dir=$1
   if ctest --test-dir "$dir" -N -L sdl | grep -q "Total Tests: [1-9]"; then
-    if ! with_private_tmp xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --test-dir "$dir" --output-on-failure -j "$sdl_jobs" -L sdl; then
+    if ! DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/vantrel-bus with_private_tmp xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --test-dir "$dir" --output-on-failure -j "$sdl_jobs" -L sdl; then
       status=1
     fi
   fi
@@ -69,9 +72,12 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 build build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=address,undefined -DVANTREL_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE "sdl|lpd_bench|package"
 
-echo "== ThreadSanitizer (threads)"
+# Every test that runs the window system, the robot's scenarios and the
+# threading tests among them, and the window tests on real windows too.
+echo "== ThreadSanitizer (every test but the benchmarks and the package)"
 build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=thread -DVANTREL_BENCHMARKS=OFF
-TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan -L threads
+TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan -LE "sdl|lpd_bench|package"
+TSAN_OPTIONS=halt_on_error=1 run_sdl_ctest build-tsan
 
 if [ -f tests/config/fuzz_load_configuration.cpp ]; then
   echo "== fuzzing"
