@@ -161,13 +161,13 @@ std::mutex& LayerMutex();
 // that WakeThreadLocked noted, now that the lock is free.
 class LayerLock {
 public:
-    explicit LayerLock(std::mutex& mutex) : lock_(mutex) {}
+    explicit LayerLock(std::mutex& mutex);
     LayerLock(const LayerLock&) = delete;
     LayerLock& operator=(const LayerLock&) = delete;
     ~LayerLock() {
         if (lock_.owns_lock()) unlock();
     }
-    void lock() { lock_.lock(); }
+    void lock();
     void unlock();
     bool owns_lock() const { return lock_.owns_lock(); }
     // Waits on a condition variable that waits under LayerMutex(), until it
@@ -179,6 +179,9 @@ public:
 private:
     std::unique_lock<std::mutex> lock_;
 };
+// True while the calling thread holds LayerMutex() through a LayerLock: what
+// a driver may check of the rule above.
+bool HoldsLayerLock();
 
 // The current thread's context, created on first use.
 ThreadContext& CurrentThread();

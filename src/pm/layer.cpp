@@ -30,6 +30,7 @@ std::map<std::string, WindowClass>& Classes() {
 // Set under the lock when this thread has woken the driver's thread, which
 // must hear of it through the driver once the lock is free.
 thread_local bool driverWakeOwed = false;
+thread_local bool holdsLayerLock = false;
 
 void MakeOwedDriverWake() {
     if (!driverWakeOwed) return;
@@ -44,10 +45,20 @@ std::mutex& LayerMutex() {
     return mutex;
 }
 
+LayerLock::LayerLock(std::mutex& mutex) : lock_(mutex) { holdsLayerLock = true; }
+
+void LayerLock::lock() {
+    lock_.lock();
+    holdsLayerLock = true;
+}
+
 void LayerLock::unlock() {
+    holdsLayerLock = false;
     lock_.unlock();
     MakeOwedDriverWake();
 }
+
+bool HoldsLayerLock() { return holdsLayerLock; }
 
 void LayerLock::WaitUntil(std::condition_variable& condition, std::chrono::steady_clock::time_point deadline) {
     if (driverWakeOwed) {
