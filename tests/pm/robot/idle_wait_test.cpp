@@ -68,34 +68,29 @@ MRESULT WorkerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return MRFROMLONG(7);
 }
 
+// A thread's life in the window system: an object window of the class,
+// shown to the test through `window`, and its messages until WM_QUIT.
+void RunObjectWindow(const char* className, PFNWP proc, std::atomic<HWND>& window) {
+    HMQ hmq = 0;
+    HAB hab = pmtest::StartHeadless(&hmq);
+    WinRegisterClass(hab, className, proc, 0, 0);
+    HWND hwnd = WinCreateWindow(HWND_OBJECT, className, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+    window = hwnd;
+    pmtest::RunMessageLoop(hab);
+    WinDestroyWindow(hwnd);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
 class IdleWait : public ::testing::Test {
 protected:
     void SetUp() override {
-        program_ = std::make_unique<pmtest::ProgramThread>([this] {
-            HMQ hmq = 0;
-            HAB hab = pmtest::StartHeadless(&hmq);
-            WinRegisterClass(hab, "Program", ProgramProc, 0, 0);
-            HWND hwnd = WinCreateWindow(HWND_OBJECT, "Program", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
-            window_ = hwnd;
-            pmtest::RunMessageLoop(hab);
-            WinDestroyWindow(hwnd);
-            WinDestroyMsgQueue(hmq);
-            WinTerminate(hab);
-        });
+        program_ =
+            std::make_unique<pmtest::ProgramThread>([this] { RunObjectWindow("Program", ProgramProc, window_); });
         // The program's thread opens the display first, so it is the one the
         // robot waits for.
         ASSERT_TRUE(robot::WaitUntil([this] { return window_ != 0; }));
-        worker_ = std::thread([] {
-            HMQ hmq = 0;
-            HAB hab = pmtest::StartHeadless(&hmq);
-            WinRegisterClass(hab, "Worker", WorkerProc, 0, 0);
-            HWND hwnd = WinCreateWindow(HWND_OBJECT, "Worker", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
-            workerWindow = hwnd;
-            pmtest::RunMessageLoop(hab);
-            WinDestroyWindow(hwnd);
-            WinDestroyMsgQueue(hmq);
-            WinTerminate(hab);
-        });
+        worker_ = std::thread([] { RunObjectWindow("Worker", WorkerProc, workerWindow); });
         ASSERT_TRUE(robot::WaitUntil([] { return workerWindow != 0; }));
     }
     void TearDown() override {
