@@ -11,12 +11,14 @@
 //   instances (help/manager.cpp) and the failures injected into window
 //   creation and placement (windows.cpp, position.cpp). Any thread may take
 //   it, and it is never held while a window procedure runs.
-// - Nothing else is locked or called while it is held: no driver call, no
-//   lock of a driver's. A thread that must wake the driver's thread (which
-//   waits for native events in the driver's Pump, not on its condition
-//   variable) notes it under the lock, and LayerLock calls the driver's Wake
-//   when it lets the lock go (WakeThreadLocked). A thread's condition variable
-//   is notified under the lock: its context may be gone once the lock is free.
+// - No driver call is made and no lock of a driver's is taken while it is
+//   held. Any other lock taken under it must be a leaf: one that calls
+//   nothing and is never held while LayerMutex() is taken. A thread that
+//   must wake the driver's thread (which waits for native events in the
+//   driver's Pump, not on its condition variable) notes it under the lock,
+//   and LayerLock calls the driver's Wake when it lets the lock go
+//   (WakeThreadLocked). A thread's condition variable is notified under the
+//   lock: its context may be gone once the lock is free.
 // - Set once and read without the lock: the driver (`Driver()`), its thread
 //   id and whether it pumps, published atomically by the first WinInitialize
 //   once the display is open (it opens under a mutex of its own, without
