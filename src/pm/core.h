@@ -22,8 +22,9 @@
 // - Set once and read without the lock: the driver (`Driver()`), its thread
 //   id and whether it pumps, published atomically by the first WinInitialize
 //   once the display is open (it opens under a mutex of its own, without
-//   LayerMutex()), and the help manager's hooks (`Hooks()`), atomic pointers
-//   set while the display opens. A Framebuffer has its own mutex, below.
+//   LayerMutex()), and the help manager's hooks (`Hooks()`), set while the
+//   display opens and fixed from then on. A Framebuffer has its own mutex,
+//   below.
 // - A window's procedure runs only on the thread that created the window.
 //   Calls from other threads reach it through that thread's queue.
 #pragma once
@@ -294,16 +295,19 @@ TopLevelInfo TopLevelInfoLocked(const Window* w);
 // The window under a point in screen coordinates: the deepest shown child.
 HWND WindowFromScreenPointLocked(LONG x, LONG y);
 
-// Hooks that other parts of the layer (help manager, frames) install while
-// the display opens; atomic, as every thread reads them without the lock.
+// Hooks that other parts of the layer (help manager, frames) install. They
+// are set once, under LayerMutex(), while the display opens and before it is
+// published, and never change after: every thread that reads them (without
+// the lock) came into the layer through WinInitialize, which takes the same
+// locks after them.
 struct LayerHooks {
     // WM_SYSCOMMAND of a help command, or F1: asks the help manager. Returns
     // true when it handled it.
-    std::atomic<bool (*)(HWND hwnd, USHORT command)> helpCommand{nullptr};
+    bool (*helpCommand)(HWND hwnd, USHORT command) = nullptr;
     // F1 in a window: the help manager shows the panel for it.
-    std::atomic<bool (*)(HWND hwnd)> helpKey{nullptr};
+    bool (*helpKey)(HWND hwnd) = nullptr;
     // F1 on a highlighted menu item of a frame's menu.
-    std::atomic<bool (*)(HWND frame, USHORT id)> helpMenuItem{nullptr};
+    bool (*helpMenuItem)(HWND frame, USHORT id) = nullptr;
 };
 LayerHooks& Hooks();
 
