@@ -110,6 +110,8 @@ TEST(DriverWake, EveryWayOfGivingTheDisplaysThreadWorkWakesItOutsideTheLock) {
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
     });
+    // The program's thread opens the display, so it is the one the driver pumps on.
+    ASSERT_TRUE(pm::robot::WaitUntil([&] { return window != 0; }));
     std::thread worker([] {
         HMQ hmq = 0;
         HAB hab = Start(&hmq);
@@ -119,7 +121,7 @@ TEST(DriverWake, EveryWayOfGivingTheDisplaysThreadWorkWakesItOutsideTheLock) {
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
     });
-    ASSERT_TRUE(pm::robot::WaitUntil([&] { return window != 0 && workerWindow != 0; }));
+    ASSERT_TRUE(pm::robot::WaitUntil([] { return workerWindow != 0; }));
     ASSERT_NE(driver, nullptr);
 
     WinPostMsg(window, WM_COUNT, nullptr, nullptr);
