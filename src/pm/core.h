@@ -175,9 +175,6 @@ public:
 private:
     std::unique_lock<std::mutex> lock_;
 };
-// True while the calling thread holds LayerMutex() through a LayerLock: what
-// a driver may check of the rule above.
-bool HoldsLayerLock();
 
 // The current thread's context, created on first use.
 ThreadContext& CurrentThread();

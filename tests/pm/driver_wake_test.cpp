@@ -1,8 +1,8 @@
 // Waking the display's thread: a driver that pumps native events is woken
 // through its Wake whenever another thread gives that thread work, and never
 // while the waking thread holds the layer's lock.
-#include "pm/core.h"
 #include "pm/driver.h"
+#include "pm/driver_calls.h"
 #include "pm/pm.h"
 #include "pm/robot/robot.h"
 #include "pm_test_support.h"
