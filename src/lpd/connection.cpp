@@ -4,6 +4,7 @@
 
 #include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -148,6 +149,17 @@ Result Connection::AwaitTaken(std::chrono::seconds stall, std::string_view what)
     // Waiting to read ends when the server answers, or, in the wait, once it has taken everything.
     taken_ = std::max(taken_, Taken());
     return WaitWhileTaking(POLLIN, stall, what);
+}
+
+void Connection::WatchPeer(std::chrono::seconds interval) {
+    constexpr long kLongestInterval = 32767;  // what TCP_KEEPIDLE takes
+    const int seconds = static_cast<int>(std::clamp<long>(interval.count(), 1, kLongestInterval));
+    const int probes = 3;
+    const int on = 1;
+    setsockopt(fd_.get(), SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(fd_.get(), IPPROTO_TCP, TCP_KEEPIDLE, &seconds, sizeof seconds);
+    setsockopt(fd_.get(), IPPROTO_TCP, TCP_KEEPINTVL, &seconds, sizeof seconds);
+    setsockopt(fd_.get(), IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
 }
 
 Result Connection::ReceiveByte(const Deadline& deadline, std::string_view what, unsigned char& byte) {

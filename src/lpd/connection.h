@@ -40,6 +40,11 @@ public:
     // come once the server has read the step, so its deadline starts here.
     Result AwaitTaken(std::chrono::seconds stall, std::string_view what);
 
+    // Has the system probe the server's side while the connection is idle, every
+    // `interval`, so that a wait on a server that has gone ends with an error
+    // (after four intervals without an answer) instead of going on.
+    void WatchPeer(std::chrono::seconds interval);
+
     // Waits for one byte until the deadline.
     Result ReceiveByte(const Deadline& deadline, std::string_view what, unsigned char& byte);
 
