@@ -96,9 +96,17 @@ Result Connection::WaitWhileTaking(short events, std::chrono::seconds stall, std
 }
 
 Result Connection::Send(std::string_view bytes, std::chrono::seconds stall, std::string_view what) {
+    return SendWith(0, bytes, stall, what);
+}
+
+Result Connection::SendPart(std::string_view bytes, std::chrono::seconds stall, std::string_view what) {
+    return SendWith(MSG_MORE, bytes, stall, what);
+}
+
+Result Connection::SendWith(int flags, std::string_view bytes, std::chrono::seconds stall, std::string_view what) {
     if (taken_ == written_) last_progress_ = Clock::now();  // the server has all before: a new wait starts
     while (!bytes.empty()) {
-        ssize_t sent = send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ssize_t sent = send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | flags);
         if (sent > 0) {
             bytes.remove_prefix(static_cast<size_t>(sent));
             written_ += static_cast<std::uint64_t>(sent);

@@ -103,7 +103,8 @@ Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Time
 
     if (data.unix_format()) {
         Result streamed = data.Stream(
-            [&](std::string_view chunk) { return connection.Send(chunk, timeouts.progress, "the data file"); });
+            // The zero byte after the data sends what the system still holds.
+            [&](std::string_view chunk) { return connection.SendPart(chunk, timeouts.progress, "the data file"); });
         if (!streamed.ok()) return streamed;
     } else {
         std::uint64_t sent = 0;
