@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -34,13 +34,41 @@ struct alignas(kPage) ConversionBuffer {
     char bytes[kReadAt + kConversionReadSize + 1 + kConversionSlack];
 };
 
-// Whose turn it is to send, between the two threads that convert the file.
-struct ConversionTurns {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::uint64_t next = 0;  // the read whose bytes go next
-    bool ended = false;      // the file's last read has gone, or a read or a send failed
+// Whose turn it is to send, between the threads that convert the file. A
+// turn passes every few dozen microseconds, sooner than a thread that sleeps
+// is woken on a busy machine: one that waits for its turn spins a while first.
+class ConversionTurns {
+public:
+    // Waits until the bytes of read `k` may go; false once the sending has ended.
+    bool Await(std::uint64_t k) {
+        constexpr std::chrono::microseconds kSpin{200};
+        const auto spin_until = std::chrono::steady_clock::now() + kSpin;
+        for (unsigned round = 1;; ++round) {
+            const std::uint64_t next = next_.load(std::memory_order_acquire);
+            if (next == k) return true;
+            if (next == kEnded) return false;
+            if (round % 64 == 0 && std::chrono::steady_clock::now() > spin_until) {
+                next_.wait(next, std::memory_order_acquire);
+            } else {
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            }
+        }
+    }
+    // The read whose turn it was has gone: the next one may go, or, with
+    // `last`, none (the file has ended, or reading or sending failed).
+    void Pass(bool last) {
+        next_.store(last ? kEnded : next_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        next_.notify_all();
+    }
+
+    // Why the sending ended early; set by the thread whose turn it was.
     Result failure = Result::Ok();
+
+private:
+    static constexpr std::uint64_t kEnded = UINT64_MAX;
+    std::atomic<std::uint64_t> next_{0};  // the read whose bytes go next
 };
 
 namespace {
@@ -181,21 +209,14 @@ void DataFile::ConvertReadsInTurn(std::uint64_t first, ConversionBuffer& buffer,
             size = converter.Feed(std::string_view(read, taken), out);
             size += last ? converter.Finish(out + size) : converter.FinishBefore(read[taken], out + size);
         }
-        {
-            std::unique_lock lock(turns.mutex);
-            turns.changed.wait(lock, [&] { return turns.ended || turns.next == k; });
-            if (turns.ended) return;
-        }
-        // Only the thread whose turn it is sends: the other waits above.
+        if (!turns.Await(k)) return;
+        // Only the thread whose turn it is sends: the others wait above.
         Result result = error != 0 ? Unreadable(name_, error)
                         : size > 0 ? hand_on(std::string_view(out, size))
                                    : Result::Ok();
-        std::lock_guard lock(turns.mutex);
-        ++turns.next;
         if (!result.ok()) turns.failure = result;
-        turns.ended = last || !result.ok();
-        turns.changed.notify_all();
-        if (turns.ended) return;
+        turns.Pass(last || !result.ok());
+        if (last || !result.ok()) return;
     }
 }
 
@@ -213,9 +234,7 @@ Result DataFile::StreamUnixFormat(const std::function<Result(std::string_view)>&
         } catch (const std::system_error& error) {
             started =
                 Result::Fail(Error::FileUnreadable, "cannot convert " + name_ + ": no thread (" + error.what() + ")");
-            std::lock_guard lock(turns.mutex);
-            turns.ended = true;
-            turns.changed.notify_all();
+            turns.Pass(true);
         }
     }
     if (started.ok()) ConvertReadsInTurn(0, buffers[0], turns, hand_on);
