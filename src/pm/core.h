@@ -14,6 +14,7 @@
 //   Calls from other threads reach it through that thread's queue.
 #pragma once
 
+#include "pm/driver_calls.h"
 #include "pm/gfx/damage.h"
 #include "pm/gfx/surface.h"
 #include "pm/pm.h"
@@ -27,6 +28,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// A display driver sees none of this: it reaches the layer through
+// pm/driver_calls.h alone.
+#ifdef VANTREL_DISPLAY_DRIVER
+#error "a display driver includes pm/driver.h and pm/driver_calls.h, not the window system's inside"
+#endif
 
 namespace pm {
 
@@ -72,20 +79,6 @@ struct SentMessage {
     MRESULT result = nullptr;
     bool done = false;
     ThreadContext* sender = nullptr;
-};
-
-// An input event from a display driver or the robot, in screen coordinates
-// (origin at the lower left).
-struct InputEvent {
-    enum class Kind { Char, ButtonDown, ButtonUp, DoubleClick, MouseMove, Wheel, DropFile } kind = Kind::Char;
-    USHORT flags = 0;       // KC_* for Char
-    USHORT character = 0;   // for Char: the byte, when KC_CHAR
-    USHORT virtualKey = 0;  // for Char: VK_*, when KC_VIRTUALKEY
-    LONG x = 0, y = 0;      // mouse events
-    SHORT wheel = 0;
-    HWND target = 0;   // for mouse events: the top-level window under the point; for a drop: the window
-    std::string path;  // for a drop: the file
-    std::uint64_t serial = 0;
 };
 
 struct Timer {
@@ -203,9 +196,6 @@ bool ThreadIdleLocked(const ThreadContext* thread);
 // Turns an input event into the message WinGetMsg returns; false when the
 // event goes nowhere (no focus window, a disabled window).
 bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& event, QMSG* qmsg);
-
-// Delivers an input event to the queue of the thread that owns its target.
-void DeliverInput(InputEvent event);
 
 // The thread that opened the display (the program's main thread), or null.
 ThreadContext* DriverThreadLocked();

@@ -2,6 +2,7 @@
 // default push button, Esc, closing, and help.
 #include "kernel/dos.h"
 #include "pm/dialog.h"
+#include "pm/system_keys.h"
 
 #include <algorithm>
 
@@ -71,40 +72,42 @@ void PressDefaultButton(HWND dialog) {
     if (button) WinSendMsg(button, BM_CLICK, MPFROMSHORT(FALSE), nullptr);
 }
 
-// Keys that no control took: true when the dialog used the key.
-bool HandleDialogKey(HWND dialog, USHORT flags, USHORT virtualKey) {
-    if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return false;
-    switch (virtualKey) {
-        case VK_TAB:
-            MoveAlongTabStops(dialog, !(flags & KC_SHIFT));
+// Keys that no control took (system_keys.cpp): true when the dialog used the key.
+bool HandleDialogKey(HWND dialog, USHORT flags, USHORT character, USHORT virtualKey) {
+    const SystemKey* key = FindSystemKey(kDialogKeys, KeyStage::Unused, flags, character, virtualKey);
+    if (!key) return false;
+    switch (key->action) {
+        case SystemAction::NextTabStop:
+            MoveAlongTabStops(dialog, true);
             return true;
-        case VK_BACKTAB:
+        case SystemAction::PreviousTabStop:
             MoveAlongTabStops(dialog, false);
             return true;
-        case VK_NEWLINE:
-        case VK_ENTER:
+        case SystemAction::PressDefaultButton:
             PressDefaultButton(dialog);
             return true;
-        case VK_ESC:
-            WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        case SystemAction::Cancel:
+            WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(key->source, FALSE));
             return true;
         default:
             return false;
     }
 }
 
-// F1 becomes a help request and Alt+F4 the system menu's Close, before the
-// key reaches the focus window.
+// The dialog's accelerators, before the key reaches the focus window: F1
+// becomes a help request at the focus window and Alt+F4 the system menu's
+// Close.
 void TranslateDialogAccelerator(HWND dialog, QMSG* qmsg) {
     if (!qmsg || qmsg->msg != WM_CHAR) return;
-    USHORT flags = SHORT1FROMMP(qmsg->mp1);
-    USHORT virtualKey = SHORT2FROMMP(qmsg->mp2);
-    if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return;
-    if (virtualKey == VK_F1 && !(flags & (KC_ALT | KC_CTRL | KC_SHIFT))) {
-        *qmsg = QMSG{dialog, WM_HELP, MPFROMSHORT(0), MPFROM2SHORT(CMDSRC_OTHER, FALSE), qmsg->time, qmsg->ptl};
-    } else if (virtualKey == VK_F4 && (flags & KC_ALT)) {
-        *qmsg = QMSG{dialog,     WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE),
-                     qmsg->time, qmsg->ptl};
+    const USHORT flags = SHORT1FROMMP(qmsg->mp1);
+    const SystemKey* key =
+        FindSystemKey(kDialogKeys, KeyStage::Accelerator, flags, SHORT1FROMMP(qmsg->mp2), SHORT2FROMMP(qmsg->mp2));
+    if (!key) return;
+    if (key->action == SystemAction::Help) {
+        *qmsg = QMSG{qmsg->hwnd, WM_HELP, nullptr, MPFROM2SHORT(key->source, FALSE), qmsg->time, qmsg->ptl};
+    } else if (key->action == SystemAction::Close) {
+        *qmsg =
+            QMSG{dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(key->source, FALSE), qmsg->time, qmsg->ptl};
     }
 }
 
@@ -129,7 +132,8 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_CHAR:
             // The keys that reach the dialog are those its controls left
             // alone; they go no further than the dialog.
-            return MRFROMLONG(HandleDialogKey(hwndDlg, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2)) ? TRUE : FALSE);
+            return MRFROMLONG(
+                HandleDialogKey(hwndDlg, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)) ? TRUE : FALSE);
         case WM_TRANSLATEACCEL:
             TranslateDialogAccelerator(hwndDlg, static_cast<QMSG*>(PVOIDFROMMP(mp1)));
             return MRFROMLONG(FALSE);

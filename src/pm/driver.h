@@ -1,5 +1,7 @@
-// What a display driver does for the window system: show top-level windows,
-// feed native input into the layer, ring the bell, hold the clipboard.
+// What the window system asks of a display driver: show top-level windows,
+// ring the bell, hold the clipboard, pump native events. What a driver may
+// call in the layer in return (native input, the windows' pictures) is in
+// driver_calls.h.
 #pragma once
 
 #include "pm/pm.h"

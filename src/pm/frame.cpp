@@ -9,6 +9,7 @@
 #include "pm/gfx/scale.h"
 #include "pm/menu.h"
 #include "pm/painter.h"
+#include "pm/system_keys.h"
 #include "pm/theme.h"
 
 #include <algorithm>
@@ -338,51 +339,62 @@ void EndMenus(HWND frame) {
     }
 }
 
-// F1 asks for help, Alt+F4 closes, F10 and Alt alone enter the menu bar,
-// Alt+Space opens the system menu, Alt+letter opens the bar item with that
-// mnemonic. The key message is rewritten or swallowed in place.
+// The frame's system keys (system_keys.cpp): help, Close, the menu bar, the
+// system menu, and Alt+letter for the bar item with that mnemonic. The key
+// message is rewritten or swallowed in place.
 bool TranslateSystemKey(HWND frame, FrameState& state, QMSG& qmsg) {
     if (qmsg.msg != WM_CHAR) return false;
     const USHORT flags = SHORT1FROMMP(qmsg.mp1);
     if (flags & KC_KEYUP) return false;
     const USHORT vk = (flags & KC_VIRTUALKEY) ? SHORT2FROMMP(qmsg.mp2) : 0;
-    const USHORT character = (flags & KC_CHAR) ? SHORT1FROMMP(qmsg.mp2) : 0;
-    const bool alt = flags & KC_ALT, ctrl = flags & KC_CTRL, shift = flags & KC_SHIFT;
     state.altPending = vk == VK_ALT;
-    if (vk == VK_F1 && !alt && !ctrl) {
-        qmsg.msg = WM_HELP;  // to the focus window, which passes it up to whoever gives help
-        qmsg.mp1 = nullptr;
-        qmsg.mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);
-        return true;
-    }
-    if (vk == VK_F4 && alt && !ctrl) {
-        qmsg.hwnd = frame;
-        qmsg.msg = WM_SYSCOMMAND;
-        qmsg.mp1 = MPFROMSHORT(SC_CLOSE);
-        qmsg.mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);
-        return true;
-    }
-    if (vk == VK_F10 && !alt && !ctrl && !shift) {
-        if (HWND menu = KeyboardMenu(frame)) WinSendMsg(menu, MM_STARTMENUMODE, MPFROMLONG(FALSE), nullptr);
-        qmsg.msg = 0;
-        return true;
-    }
-    if (vk == VK_SPACE && alt && !ctrl) {
-        if (HWND sysmenu = WinWindowFromID(frame, FID_SYSMENU)) {
-            WinSendMsg(sysmenu, MM_STARTMENUMODE, MPFROMLONG(TRUE), nullptr);
+    const SystemKey* key =
+        FindSystemKey(kFrameKeys, KeyStage::Accelerator, flags, SHORT1FROMMP(qmsg.mp2), SHORT2FROMMP(qmsg.mp2));
+    if (!key) return false;
+    switch (key->action) {
+        case SystemAction::Help:
+            qmsg.msg = WM_HELP;  // to the focus window, which passes it up to whoever gives help
+            qmsg.mp1 = nullptr;
+            qmsg.mp2 = MPFROM2SHORT(key->source, FALSE);
+            return true;
+        case SystemAction::Close:
+            qmsg.hwnd = frame;
+            qmsg.msg = WM_SYSCOMMAND;
+            qmsg.mp1 = MPFROMSHORT(SC_CLOSE);
+            qmsg.mp2 = MPFROM2SHORT(key->source, FALSE);
+            return true;
+        case SystemAction::EnterMenuBar:
+            if (HWND menu = KeyboardMenu(frame)) WinSendMsg(menu, MM_STARTMENUMODE, MPFROMLONG(FALSE), nullptr);
             qmsg.msg = 0;
             return true;
+        case SystemAction::OpenSystemMenu:
+            if (HWND sysmenu = WinWindowFromID(frame, FID_SYSMENU)) {
+                WinSendMsg(sysmenu, MM_STARTMENUMODE, MPFROMLONG(TRUE), nullptr);
+                qmsg.msg = 0;
+                return true;
+            }
+            return false;
+        case SystemAction::OpenBarMnemonic: {
+            HWND menu = WinWindowFromID(frame, FID_MENU);
+            if (menu && OpenBarMnemonic(menu, static_cast<char>(SHORT1FROMMP(qmsg.mp2)))) {
+                qmsg.msg = 0;
+                return true;
+            }
+            return false;
         }
-        return false;
+        default:
+            return false;
     }
-    if (character && alt && !ctrl) {
-        HWND menu = WinWindowFromID(frame, FID_MENU);
-        if (menu && OpenBarMnemonic(menu, static_cast<char>(character))) {
-            qmsg.msg = 0;
-            return true;
-        }
-    }
-    return false;
+}
+
+// Alt released with no key in between enters the menu bar.
+bool AltReleased(HWND frame, FrameState& state, USHORT flags, USHORT character, USHORT vk) {
+    const bool pending = state.altPending;
+    state.altPending = false;
+    const SystemKey* key = FindSystemKey(kFrameKeys, KeyStage::Unused, flags, character, vk);
+    if (!pending || !key || key->action != SystemAction::EnterMenuBar) return false;
+    if (HWND menu = KeyboardMenu(frame)) WinSendMsg(menu, MM_STARTMENUMODE, MPFROMLONG(FALSE), nullptr);
+    return true;
 }
 
 // ---- Sizing by the border -----------------------------------------------------------
@@ -510,13 +522,7 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             const USHORT flags = SHORT1FROMMP(mp1);
             if (KeyboardTrackingKey(hwnd, *state, flags, SHORT2FROMMP(mp2))) return MRFROMLONG(TRUE);
             if (!(flags & KC_KEYUP)) return MRFROMLONG(FALSE);
-            const bool altReleased = (flags & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_ALT && state->altPending;
-            state->altPending = false;
-            if (altReleased) {
-                if (HWND menu = KeyboardMenu(hwnd)) WinSendMsg(menu, MM_STARTMENUMODE, MPFROMLONG(FALSE), nullptr);
-                return MRFROMLONG(TRUE);
-            }
-            return MRFROMLONG(FALSE);
+            return MRFROMLONG(AltReleased(hwnd, *state, flags, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)) ? TRUE : FALSE);
         }
         case WM_SYSCOMMAND:
             EndMenus(hwnd);

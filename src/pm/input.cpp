@@ -17,13 +17,6 @@ HWND explicitCapture = 0;  // WinSetCapture: takes every mouse event until relea
 // drag's moves must reach that thread before its capture is set.
 HWND pressedAtDelivery = 0;
 
-// The window that a mouse event at this point goes to.
-HWND MouseTargetLocked(const InputEvent& event) {
-    if (explicitCapture && !FindWindowLocked(explicitCapture)) explicitCapture = 0;
-    if (explicitCapture) return explicitCapture;
-    return captureWindow ? captureWindow : WindowFromScreenPointLocked(event.x, event.y);
-}
-
 bool AcceptsInputLocked(Window* w) {
     for (Window* p = w; p; p = FindWindowLocked(p->parent)) {
         if (p->style & WS_DISABLED) return false;
@@ -32,24 +25,38 @@ bool AcceptsInputLocked(Window* w) {
     return true;
 }
 
+bool IsPress(const InputEvent& event) {
+    return event.kind == InputEvent::Kind::ButtonDown || event.kind == InputEvent::Kind::DoubleClick;
+}
+
+// The one place that decides which window an input event goes to: a key to
+// the focus window (else the active window); the pointer to the window that
+// WinSetCapture named (a menu while it tracks), else to the window that holds
+// the button pressed on it, else to the window under the point; a drop to the
+// window the file fell on. `held` is the window that holds the button.
+HWND InputTargetLocked(const InputEvent& event, HWND held) {
+    switch (event.kind) {
+        case InputEvent::Kind::Char:
+            return FocusLocked() ? FocusLocked() : ActiveLocked();
+        case InputEvent::Kind::DropFile:
+            return event.dropWindow;
+        default:
+            if (explicitCapture && !FindWindowLocked(explicitCapture)) explicitCapture = 0;
+            if (explicitCapture) return explicitCapture;
+            if (held && FindWindowLocked(held)) return held;
+            return WindowFromScreenPointLocked(event.x, event.y);
+    }
+}
+
+// At delivery the thread is chosen: the window that holds the button is the
+// one the press was delivered to, as the owner thread may not have fetched
+// the press yet.
 ThreadContext* TargetThreadLocked(const InputEvent& event) {
-    if (event.kind == InputEvent::Kind::DropFile) {
-        Window* w = FindWindowLocked(event.target);
-        return w ? w->thread : nullptr;
-    }
-    HWND target = 0;
-    if (event.kind == InputEvent::Kind::Char) {
-        target = FocusLocked() ? FocusLocked() : ActiveLocked();
-    } else {
-        target = MouseTargetLocked(event);
-        const bool press = event.kind == InputEvent::Kind::ButtonDown || event.kind == InputEvent::Kind::DoubleClick;
-        if (press) {
-            pressedAtDelivery = target;
-        } else if (pressedAtDelivery && FindWindowLocked(pressedAtDelivery) && !explicitCapture) {
-            target = pressedAtDelivery;
-        }
-        if (event.kind == InputEvent::Kind::ButtonUp) pressedAtDelivery = 0;
-    }
+    const bool pressHeld = !IsPress(event) && pressedAtDelivery && FindWindowLocked(pressedAtDelivery);
+    const HWND held = pressHeld ? pressedAtDelivery : captureWindow;
+    const HWND target = InputTargetLocked(event, held);
+    if (IsPress(event)) pressedAtDelivery = target;
+    if (event.kind == InputEvent::Kind::ButtonUp) pressedAtDelivery = 0;
     Window* w = FindWindowLocked(target);
     return w ? w->thread : nullptr;
 }
@@ -72,12 +79,13 @@ ULONG MouseMessage(InputEvent::Kind kind) {
 // A dropped file is handed to its window at once, while the path lives; a
 // window under a modal dialog refuses it, as it refuses a click.
 bool TakeDropLocked(LayerLock& lock, ThreadContext& me, const InputEvent& event) {
-    Window* w = FindWindowLocked(event.target);
+    const HWND target = InputTargetLocked(event, 0);
+    Window* w = FindWindowLocked(target);
     if (!w || w->thread != &me || w->destroying) return false;
     const bool accepted = AcceptsInputLocked(w);
     lock.unlock();
     if (accepted) {
-        WinSendMsg(event.target, DM_DROPFILE, MPFROMP(event.path.c_str()), nullptr);
+        WinSendMsg(target, DM_DROPFILE, MPFROMP(event.path.c_str()), nullptr);
     } else {
         WinAlarm(HWND_DESKTOP, WA_WARNING);
     }
@@ -100,7 +108,7 @@ void DeliverInput(InputEvent event) {
 bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& event, QMSG* qmsg) {
     *qmsg = QMSG{};
     if (event.kind == InputEvent::Kind::Char) {
-        HWND target = FocusLocked() ? FocusLocked() : ActiveLocked();
+        const HWND target = InputTargetLocked(event, 0);
         Window* w = FindWindowLocked(target);
         if (!w || w->thread != &me) return false;
         Window* top = TopLevelLocked(w);
@@ -132,7 +140,8 @@ bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& 
 
     if (event.kind == InputEvent::Kind::DropFile) return TakeDropLocked(lock, me, event);
 
-    HWND target = MouseTargetLocked(event);
+    // When fetched, the window that holds the button is the one the press was translated for.
+    const HWND target = InputTargetLocked(event, captureWindow);
     Window* w = FindWindowLocked(target);
     if (!w || w->thread != &me) return false;
     if (!AcceptsInputLocked(w)) {

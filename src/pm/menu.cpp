@@ -8,6 +8,7 @@
 #include "pm/gfx/scale.h"
 #include "pm/gfx/text_layout.h"
 #include "pm/painter.h"
+#include "pm/system_keys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -259,17 +260,19 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             MenuMouse(hwnd, msg, ScreenPointOf(hwnd, mp1));
             return MRFROMLONG(TRUE);
         case WM_TRANSLATEACCEL: {
-            // In menu mode the keys are the menu's; help and Close still go to the frame.
+            // In menu mode the keys are the menu's, but for the few that the
+            // table of system keys gives a meaning there.
             if (!menu->tracking) break;
             auto* qmsg = static_cast<QMSG*>(PVOIDFROMMP(mp1));
-            USHORT flags = SHORT1FROMMP(qmsg->mp1);
-            USHORT vk = (flags & KC_VIRTUALKEY) ? SHORT2FROMMP(qmsg->mp2) : 0;
-            if (vk == VK_F10 && !(flags & KC_KEYUP)) {
+            const SystemKey* key = FindSystemKey(kMenuModeKeys, KeyStage::Accelerator, SHORT1FROMMP(qmsg->mp1),
+                                                 SHORT1FROMMP(qmsg->mp2), SHORT2FROMMP(qmsg->mp2));
+            if (!key) return MRFROMLONG(FALSE);
+            if (key->action == SystemAction::LeaveMenuBar) {
                 EndMenuMode(hwnd, true);
                 qmsg->msg = 0;
                 return MRFROMLONG(TRUE);
             }
-            if (vk == VK_F1 && !(flags & KC_KEYUP)) {
+            if (key->action == SystemAction::Help) {
                 // Help for the highlighted item, else the frame's own help.
                 USHORT item = HighlightedItemId(hwnd, true);
                 HWND frame = WinQueryWindow(hwnd, QW_OWNER);
@@ -278,10 +281,8 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                     qmsg->msg = 0;
                     return MRFROMLONG(TRUE);
                 }
-                break;
             }
-            if (vk == VK_F4 && (flags & KC_ALT)) break;
-            return MRFROMLONG(FALSE);
+            break;  // on to the frame
         }
         case WM_CHAR:
             if (!menu->tracking) break;

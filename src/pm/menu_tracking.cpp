@@ -2,6 +2,7 @@
 // bar holds the focus and the mouse capture, opens and closes the pull-downs,
 // and, when an item is chosen, leaves menu mode and posts the item's command.
 #include "pm/menu.h"
+#include "pm/system_keys.h"
 
 #include <algorithm>
 
@@ -282,7 +283,8 @@ void MenuKey(HWND bar, USHORT flags, USHORT character, USHORT virtualKey) {
     const USHORT vk = (flags & KC_VIRTUALKEY) ? virtualKey : 0;
     if (flags & KC_KEYUP) {
         // Alt pressed and released alone leaves the menu, as it entered it.
-        if (vk == VK_ALT && barState->altDown) EndMenuMode(bar, true);
+        const SystemKey* key = FindSystemKey(kMenuModeKeys, KeyStage::Unused, flags, character, virtualKey);
+        if (key && key->action == SystemAction::LeaveMenuBar && barState->altDown) EndMenuMode(bar, true);
         return;
     }
     barState->altDown = vk == VK_ALT;

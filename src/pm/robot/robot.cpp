@@ -249,7 +249,7 @@ void Wheel(HWND hwnd, SHORT steps) {
 void DropFile(HWND window, const std::string& path) {
     InputEvent drop;
     drop.kind = InputEvent::Kind::DropFile;
-    drop.target = window;
+    drop.dropWindow = window;
     drop.path = path;
     Deliver(drop);
     WaitIdle();

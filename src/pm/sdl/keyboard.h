@@ -1,7 +1,7 @@
 // SDL's keyboard events as the layer's key events (WM_CHAR flags).
 #pragma once
 
-#include "pm/core.h"
+#include "pm/driver_calls.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 // layer's threads carried out on the driver's thread.
 #include "pm/sdl/sdl_display.h"
 
-#include "pm/core.h"
+#include "pm/driver_calls.h"
 #include "pm/gfx/font.h"
 #include "pm/sdl/sdl_driver.h"
 #include "pm/sdl/x11_properties.h"
@@ -273,17 +273,9 @@ void SdlDisplay::Show(const TopLevelInfo& info) {
 void SdlDisplay::ShowPicture(HWND hwnd, bool whole) {
     NativeWindow* native = Find(hwnd);
     if (!native) return;
-    std::shared_ptr<Framebuffer> framebuffer;
-    {
-        LayerLock lock(LayerMutex());
-        Window* w = FindWindowLocked(hwnd);
-        if (w) framebuffer = w->surface;
-    }
-    if (!framebuffer) return;
-    std::lock_guard lock(framebuffer->mutex);
-    std::vector<gfx::Rect> changed = framebuffer->changed.Take();
-    if (whole) changed.assign(1, framebuffer->surface.Bounds());
-    native->Upload(framebuffer->surface, changed);
+    TakeWindowPicture(hwnd, whole, [native](const gfx::Surface& picture, const std::vector<gfx::Rect>& changed) {
+        native->Upload(picture, changed);
+    });
 }
 
 void SdlDisplay::RingBell() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pm/driver.h"
+#include "pm/driver_calls.h"
 #include "pm/sdl/keyboard.h"
 #include "pm/sdl/native_window.h"
 
@@ -81,7 +82,6 @@ private:
     void ShowPicture(HWND hwnd, bool whole = false);
     // Maps the shown windows whose pictures are painted (or that waited too long).
     void MapPaintedWindows();
-    bool PictureComplete(HWND hwnd);
     void RingBell();
     std::string ReadClipboard();
 
@@ -95,7 +95,6 @@ private:
     void DragTo(POINTL point);
     void AskToClose(HWND hwnd);
     void HandOnKeyboard(const NativeWindow& leaving);
-    void RaiseInLayer(HWND hwnd);
     void Deliver(const std::vector<InputEvent>& events);
 
     HWND HwndOf(Uint32 windowId) const;

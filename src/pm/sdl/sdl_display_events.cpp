@@ -2,8 +2,6 @@
 // and what the window manager does to the windows.
 #include "pm/sdl/sdl_display.h"
 
-#include "pm/core.h"
-
 #include <algorithm>
 
 namespace pm::sdl {
@@ -75,9 +73,8 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
             // The window manager placed the window elsewhere: the layer
             // follows, so that its idea of the screen is what the user sees.
             LayerRect rect;
-            if (!native->ReportedMove(event.data1, event.data2, screenHeight_, rect)) {
-                PlaceWindow(hwnd, 0, rect.x, rect.y, 0, 0, SWP_MOVE);
-            }
+            if (!native->ReportedMove(event.data1, event.data2, screenHeight_, rect))
+                MovedByDisplay(hwnd, rect.x, rect.y);
             break;
         }
         default:
@@ -96,32 +93,13 @@ void SdlDisplay::AskToClose(HWND hwnd) {
 // gives it to the layer's active window, else to the topmost shown one.
 void SdlDisplay::HandOnKeyboard(const NativeWindow& leaving) {
     if (windowManager_ || !leaving.Shown() || !leaving.HasKeyboard()) return;
-    std::vector<HWND> candidates;
-    {
-        LayerLock lock(LayerMutex());
-        const auto& order = TopLevelOrderLocked();
-        candidates.assign(order.rbegin(), order.rend());
-        candidates.insert(candidates.begin(), ActiveLocked());
-    }
-    for (HWND hwnd : candidates) {
+    for (HWND hwnd : TopLevelWindowsActiveFirst()) {
         NativeWindow* next = Find(hwnd);
         if (next && next != &leaving && next->Shown()) {
             next->TakeKeyboard();
             return;
         }
     }
-}
-
-// The window the user pressed on is the topmost one on the screen; the
-// layer finds the window under the pointer by its own order, so it must
-// agree before the press arrives.
-void SdlDisplay::RaiseInLayer(HWND hwnd) {
-    {
-        LayerLock lock(LayerMutex());
-        const auto& order = TopLevelOrderLocked();
-        if (!order.empty() && order.back() == hwnd) return;
-    }
-    PlaceWindow(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
 }
 
 void SdlDisplay::HandleButton(const SDL_MouseButtonEvent& event) {
@@ -132,7 +110,10 @@ void SdlDisplay::HandleButton(const SDL_MouseButtonEvent& event) {
     const POINTL p = native->ScreenPoint(event.x, event.y, screenHeight_);
     InputEvent input;
     if (event.type == SDL_MOUSEBUTTONDOWN) {
-        RaiseInLayer(hwnd);
+        // The window the user pressed on is the topmost one on the screen;
+        // the layer finds the window under the pointer by its own order, so
+        // it must agree before the press arrives.
+        RaiseTopLevel(hwnd);
         // The second press of a double click is the double click.
         input.kind = event.clicks % 2 == 0 ? InputEvent::Kind::DoubleClick : InputEvent::Kind::ButtonDown;
         dragWindow_ = hwnd;
@@ -145,7 +126,6 @@ void SdlDisplay::HandleButton(const SDL_MouseButtonEvent& event) {
     }
     input.x = p.x;
     input.y = p.y;
-    input.target = hwnd;
     Deliver({input});
 }
 
@@ -164,7 +144,6 @@ void SdlDisplay::HandleMotion(const SDL_MouseMotionEvent& event) {
     input.kind = InputEvent::Kind::MouseMove;
     input.x = p.x;
     input.y = p.y;
-    input.target = hwnd;
     Deliver({input});
 }
 
@@ -189,7 +168,6 @@ void SdlDisplay::DragTo(POINTL point) {
     input.kind = InputEvent::Kind::MouseMove;
     input.x = point.x;
     input.y = point.y;
-    input.target = dragWindow_;
     Deliver({input});
 }
 
@@ -207,7 +185,6 @@ void SdlDisplay::HandleWheel(const SDL_MouseWheelEvent& event) {
     // Positive steps turn the wheel away from the user, as SDL's do unless flipped.
     const int steps = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
     input.wheel = static_cast<SHORT>(std::clamp(steps, -32767, 32767));
-    input.target = hwnd;
     Deliver({input});
 }
 
@@ -217,7 +194,7 @@ void SdlDisplay::HandleDrop(const SDL_DropEvent& event) {
     if (event.file && Find(hwnd)) {
         InputEvent input;
         input.kind = InputEvent::Kind::DropFile;
-        input.target = hwnd;
+        input.dropWindow = hwnd;
         input.path = event.file;
         Deliver({input});
     }
