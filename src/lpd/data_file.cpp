@@ -56,10 +56,17 @@ public:
             }
         }
     }
-    // The read whose turn it was has gone: the next one may go, or, with
+    // Read `k`, whose turn it was, has gone: the next one may go, or, with
     // `last`, none (the file has ended, or reading or sending failed).
-    void Pass(bool last) {
-        next_.store(last ? kEnded : next_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    void Pass(std::uint64_t k, bool last) {
+        std::uint64_t expected = k;  // not once the sending has ended
+        next_.compare_exchange_strong(expected, last ? kEnded : k + 1, std::memory_order_release,
+                                      std::memory_order_relaxed);
+        next_.notify_all();
+    }
+    // Nothing more goes.
+    void End() {
+        next_.store(kEnded, std::memory_order_release);
         next_.notify_all();
     }
 
@@ -215,7 +222,7 @@ void DataFile::ConvertReadsInTurn(std::uint64_t first, ConversionBuffer& buffer,
                         : size > 0 ? hand_on(std::string_view(out, size))
                                    : Result::Ok();
         if (!result.ok()) turns.failure = result;
-        turns.Pass(last || !result.ok());
+        turns.Pass(k, last || !result.ok());
         if (last || !result.ok()) return;
     }
 }
@@ -234,7 +241,7 @@ Result DataFile::StreamUnixFormat(const std::function<Result(std::string_view)>&
         } catch (const std::system_error& error) {
             started =
                 Result::Fail(Error::FileUnreadable, "cannot convert " + name_ + ": no thread (" + error.what() + ")");
-            turns.Pass(true);
+            turns.End();
         }
     }
     if (started.ok()) ConvertReadsInTurn(0, buffers[0], turns, hand_on);
