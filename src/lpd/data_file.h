@@ -35,7 +35,7 @@ struct alignas(4096) FileBlock {
 inline constexpr const char* kStandardInputName = "standard input";
 
 struct ConversionBuffer;
-struct ConversionTurns;
+class ConversionTurns;
 
 class DataFile {
 public:
