@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Vantrel and runs every test: a plain build,
-# then AddressSanitizer with UndefinedBehaviorSanitizer (the tests on real
-# windows too), then the threading tests under ThreadSanitizer, then the fuzz
+# then AddressSanitizer with UndefinedBehaviorSanitizer and then
+# ThreadSanitizer (the tests on real windows too, under both), then the fuzz
 # target for a short while. The parts are in scripts/suite.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -31,9 +31,12 @@ build_part asan
 run_part asan || status=1
 run_part asan-sdl || status=1
 
-echo "== ThreadSanitizer (threads)"
+# Every test that runs the window system, the robot's scenarios and the
+# threading tests among them, and the window tests on real windows too.
+echo "== ThreadSanitizer (every test but the benchmarks and the package)"
 build_part tsan
 run_part tsan || status=1
+run_part tsan-sdl || status=1
 
 if [ -f tests/config/fuzz_load_configuration.cpp ]; then
   echo "== fuzzing"

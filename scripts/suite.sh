@@ -4,10 +4,12 @@
 #   sdl        the plain build's tests on real windows, under a virtual X server
 #   asan       AddressSanitizer and UndefinedBehaviorSanitizer, but real windows
 #   asan-sdl   the same sanitizers over the tests on real windows
-#   tsan       the threading tests under ThreadSanitizer
+#   tsan       ThreadSanitizer over every test but real windows, the benchmarks
+#              and the package
+#   tsan-sdl   ThreadSanitizer over the tests on real windows
 # Processors: as many as this process may use (under `taskset`, its cores).
 
-suite_parts=(plain sdl asan asan-sdl tsan)
+suite_parts=(plain sdl asan asan-sdl tsan tsan-sdl)
 jobs=$(nproc)
 ctest_options=()  # given to every ctest run, after the part's own
 
@@ -44,13 +46,16 @@ run_ctest() {  # run_ctest DIR [ctest options...]
 # They share that server and its one keyboard and pointer, so they run at most
 # four at a time, and no more at once than there are processors. The server
 # must not reset when its last client leaves: a test that connects just then
-# would find no display.
+# would find no display. With no session bus, the D-Bus library that SDL
+# opens tries to start one from a forked child, and under ThreadSanitizer a
+# test was seen to hang there for good while it opened the display: a bus
+# address that leads nowhere fails at once instead.
 run_sdl_ctest() {  # run_sdl_ctest DIR [ctest options...]
   local dir=$1
   shift
   local sdl_jobs=$((jobs < 4 ? jobs : 4))
   ctest --test-dir "$dir" -N -L sdl "$@" | grep -q "Total Tests: [1-9]" || return 0
-  with_private_tmp xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+  DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/vantrel-bus with_private_tmp xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
     ctest --test-dir "$dir" --output-on-failure -j "$sdl_jobs" -L sdl "$@" "${ctest_options[@]}"
 }
 
@@ -71,7 +76,7 @@ build_part() {  # build_part PART
     asan | asan-sdl)
       build build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=address,undefined -DVANTREL_BENCHMARKS=OFF
       ;;
-    tsan) build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=thread -DVANTREL_BENCHMARKS=OFF ;;
+    tsan | tsan-sdl) build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=thread -DVANTREL_BENCHMARKS=OFF ;;
     *) echo "no part of the suite is called '$1' (${suite_parts[*]})" >&2 && return 1 ;;
   esac
 }
@@ -82,7 +87,8 @@ run_part() {  # run_part PART: fails when a test of the part failed
     sdl) run_sdl_ctest build ;;
     asan) (export "${asan_environment[@]}" && run_ctest build-asan -LE "sdl|lpd_bench|package") ;;
     asan-sdl) (export "${asan_environment[@]}" && run_sdl_ctest build-asan -E "/renderer$") ;;
-    tsan) TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan -L threads ;;
+    tsan) TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan -LE "sdl|lpd_bench|package" ;;
+    tsan-sdl) TSAN_OPTIONS=halt_on_error=1 run_sdl_ctest build-tsan ;;
     *) echo "no part of the suite is called '$1' (${suite_parts[*]})" >&2 && return 1 ;;
   esac
 }

@@ -4,6 +4,7 @@
 
 #include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -95,9 +96,17 @@ Result Connection::WaitWhileTaking(short events, std::chrono::seconds stall, std
 }
 
 Result Connection::Send(std::string_view bytes, std::chrono::seconds stall, std::string_view what) {
+    return SendWith(0, bytes, stall, what);
+}
+
+Result Connection::SendPart(std::string_view bytes, std::chrono::seconds stall, std::string_view what) {
+    return SendWith(MSG_MORE, bytes, stall, what);
+}
+
+Result Connection::SendWith(int flags, std::string_view bytes, std::chrono::seconds stall, std::string_view what) {
     if (taken_ == written_) last_progress_ = Clock::now();  // the server has all before: a new wait starts
     while (!bytes.empty()) {
-        ssize_t sent = send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ssize_t sent = send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | flags);
         if (sent > 0) {
             bytes.remove_prefix(static_cast<size_t>(sent));
             written_ += static_cast<std::uint64_t>(sent);
@@ -148,6 +157,17 @@ Result Connection::AwaitTaken(std::chrono::seconds stall, std::string_view what)
     // Waiting to read ends when the server answers, or, in the wait, once it has taken everything.
     taken_ = std::max(taken_, Taken());
     return WaitWhileTaking(POLLIN, stall, what);
+}
+
+void Connection::WatchPeer(std::chrono::seconds interval) {
+    constexpr long kLongestInterval = 32767;  // what TCP_KEEPIDLE takes
+    const int seconds = static_cast<int>(std::clamp<long>(interval.count(), 1, kLongestInterval));
+    const int probes = 3;
+    const int on = 1;
+    setsockopt(fd_.get(), SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(fd_.get(), IPPROTO_TCP, TCP_KEEPIDLE, &seconds, sizeof seconds);
+    setsockopt(fd_.get(), IPPROTO_TCP, TCP_KEEPINTVL, &seconds, sizeof seconds);
+    setsockopt(fd_.get(), IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
 }
 
 Result Connection::ReceiveByte(const Deadline& deadline, std::string_view what, unsigned char& byte) {

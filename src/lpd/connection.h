@@ -28,6 +28,10 @@ public:
     // Sends every byte. Fails when the server takes nothing for `stall` or the
     // connection breaks; `what` names the step for the message.
     Result Send(std::string_view bytes, std::chrono::seconds stall, std::string_view what);
+    // Sends as Send does, with more to follow at once: the system may hold a
+    // piece short of a full segment back for it, until a Send. Far fewer,
+    // fuller segments cost both sides less than one per call.
+    Result SendPart(std::string_view bytes, std::chrono::seconds stall, std::string_view what);
 
     // Sends `count` bytes of `file` from its start, straight from the file to the
     // socket, as Send does. `sent` tells how many went; fewer than `count` when
@@ -40,6 +44,11 @@ public:
     // come once the server has read the step, so its deadline starts here.
     Result AwaitTaken(std::chrono::seconds stall, std::string_view what);
 
+    // Has the system probe the server's side while the connection is idle, every
+    // `interval`, so that a wait on a server that has gone ends with an error
+    // (after four intervals without an answer) instead of going on.
+    void WatchPeer(std::chrono::seconds interval);
+
     // Waits for one byte until the deadline.
     Result ReceiveByte(const Deadline& deadline, std::string_view what, unsigned char& byte);
 
@@ -48,6 +57,7 @@ public:
     Result ReceiveUntilClosed(const Deadline& deadline, std::size_t limit, std::string& text);
 
 private:
+    Result SendWith(int flags, std::string_view bytes, std::chrono::seconds stall, std::string_view what);
     // Waits for `events`, or with POLLIN also until the server has taken every
     // byte; fails once it has taken nothing for `stall`.
     Result WaitWhileTaking(short events, std::chrono::seconds stall, std::string_view what);

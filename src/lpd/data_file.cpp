@@ -6,26 +6,79 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <vector>
 
-#include "lpd/buffer_ring.h"
 #include "lpd/unix_format.h"
 #include "lpd/unix_format_size.h"
 
 namespace lpd {
 namespace {
 
-// The converted bytes of a block, with the few kept from the block before.
-// Only whole pages of them are sent while more follow: on loopback the
-// server's side took twice the time to read pieces of odd sizes.
 constexpr std::size_t kPage = 4096;
-struct alignas(kPage) ConvertedBlock {
-    char bytes[kPage + FileBlock::kSize + kConversionSlack];
+// The threads that take the file's reads in turn.
+constexpr unsigned kConversionThreads = 2;
+
+}  // namespace
+
+// One read of the file, with the byte after it, converted where it lies: it
+// is read to a page of its own and converted to kInPlaceLead bytes in front.
+struct alignas(kPage) ConversionBuffer {
+    static constexpr std::size_t kReadAt = kPage;
+    char bytes[kReadAt + kConversionReadSize + 1 + kConversionSlack];
 };
+
+// Whose turn it is to send, between the threads that convert the file. A
+// turn passes every few dozen microseconds, sooner than a thread that sleeps
+// is woken on a busy machine: one that waits for its turn spins a while first.
+class ConversionTurns {
+public:
+    // Waits until the bytes of read `k` may go; false once the sending has ended.
+    bool Await(std::uint64_t k) {
+        constexpr std::chrono::microseconds kSpin{200};
+        const auto spin_until = std::chrono::steady_clock::now() + kSpin;
+        for (unsigned round = 1;; ++round) {
+            const std::uint64_t next = next_.load(std::memory_order_acquire);
+            if (next == k) return true;
+            if (next == kEnded) return false;
+            if (round % 64 == 0 && std::chrono::steady_clock::now() > spin_until) {
+                next_.wait(next, std::memory_order_acquire);
+            } else {
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            }
+        }
+    }
+    // Read `k`, whose turn it was, has gone: the next one may go, or, with
+    // `last`, none (the file has ended, or reading or sending failed).
+    void Pass(std::uint64_t k, bool last) {
+        std::uint64_t expected = k;  // not once the sending has ended
+        next_.compare_exchange_strong(expected, last ? kEnded : k + 1, std::memory_order_release,
+                                      std::memory_order_relaxed);
+        next_.notify_all();
+    }
+    // Nothing more goes.
+    void End() {
+        next_.store(kEnded, std::memory_order_release);
+        next_.notify_all();
+    }
+
+    // Why the sending ended early; set by the thread whose turn it was.
+    Result failure = Result::Ok();
+
+private:
+    static constexpr std::uint64_t kEnded = UINT64_MAX;
+    std::atomic<std::uint64_t> next_{0};  // the read whose bytes go next
+};
+
+namespace {
 
 Result Unreadable(const std::string& name, int error) {
     return Result::Fail(Error::FileUnreadable, "cannot read " + name + ": " + std::strerror(error));
@@ -92,8 +145,7 @@ Result DataFile::OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_
         return Result::Ok();
     }
     // The converted size: each CR LF pair loses its CR, a closing Ctrl-Z goes.
-    if (!out.block_) out.block_ = std::make_unique<FileBlock>();
-    UnixFormatSize counted = CountUnixFormatSize(out.fd_.get(), static_cast<std::uint64_t>(info.st_size), *out.block_);
+    UnixFormatSize counted = CountUnixFormatSize(out.fd_.get(), static_cast<std::uint64_t>(info.st_size));
     if (counted.error != 0) return Unreadable(name, counted.error);
     if (counted.shrank) return out.Changed();
     out.size_ = counted.bytes;
@@ -143,50 +195,58 @@ bool DataFile::SizeUnchanged() const {
     return fstat(fd_.get(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) == size_;
 }
 
+void DataFile::ConvertReadsInTurn(std::uint64_t first, ConversionBuffer& buffer, ConversionTurns& turns,
+                                  const std::function<Result(std::string_view)>& hand_on) {
+    char* const read = buffer.bytes + ConversionBuffer::kReadAt;
+    char* const out = read - kInPlaceLead;
+    // Reads on to the end, past the size measured at the start, so that a
+    // file that grew is noticed.
+    for (std::uint64_t k = first;; k += kConversionThreads) {
+        // The byte after the read tells whether a carriage return at its end goes.
+        ssize_t got = -1;
+        while ((got = pread(fd_.get(), read, kConversionReadSize + 1, static_cast<off_t>(k * kConversionReadSize))) <
+                   0 &&
+               errno == EINTR) {}
+        const int error = got < 0 ? errno : 0;
+        const bool last = got <= static_cast<ssize_t>(kConversionReadSize);
+        std::size_t size = 0;
+        if (got > 0) {
+            const std::size_t taken = last ? static_cast<std::size_t>(got) : kConversionReadSize;
+            UnixFormatConverter converter;
+            size = converter.Feed(std::string_view(read, taken), out);
+            size += last ? converter.Finish(out + size) : converter.FinishBefore(read[taken], out + size);
+        }
+        if (!turns.Await(k)) return;
+        // Only the thread whose turn it is sends: the others wait above.
+        Result result = error != 0 ? Unreadable(name_, error)
+                        : size > 0 ? hand_on(std::string_view(out, size))
+                                   : Result::Ok();
+        if (!result.ok()) turns.failure = result;
+        turns.Pass(k, last || !result.ok());
+        if (last || !result.ok()) return;
+    }
+}
+
 Result DataFile::StreamUnixFormat(const std::function<Result(std::string_view)>& hand_on) {
-    // A thread of its own reads and converts the file while this one sends
-    // what it made last: each takes about as long as the other.
-    auto ring = std::make_unique<BufferRing<ConvertedBlock, 3>>();
-    Result converted = Result::Ok();
-    auto convert = [&] {
-        UnixFormatConverter converter;
-        const ConvertedBlock* last = nullptr;
-        std::size_t last_pages = 0, kept = 0;  // converted bytes short of a whole page, sent with the next block
-        auto next = [&](std::string_view block) {
-            ConvertedBlock* into = ring->NextFree();
-            if (into == nullptr) return false;
-            if (kept > 0) std::memcpy(into->bytes, last->bytes + last_pages, kept);
-            const std::size_t ready = kept + (block.empty() ? converter.Finish(into->bytes + kept)
-                                                            : converter.Feed(block, into->bytes + kept));
-            last_pages = block.empty() ? ready : ready / kPage * kPage;
-            kept = ready - last_pages;
-            last = into;
-            ring->Fill(last_pages);
-            return true;
-        };
-        converted = ForEachBlock([&](std::string_view block) {
-            // Once the sending side has stopped, its failure is the one to report.
-            return next(block) ? Result::Ok() : Result::Fail(Error::ConnectionLost, "");
-        });
-        if (converted.ok()) next({});
-        ring->Finish();
-    };
-    std::thread converting;
-    try {
-        converting = std::thread(convert);
-    } catch (const std::system_error& error) {
-        return Result::Fail(Error::FileUnreadable, "cannot convert " + name_ + ": no thread (" + error.what() + ")");
+    // Two threads take the file's reads in turn: each converts its read while
+    // the other sends, then sends it itself, from its own cache, where the
+    // converted bytes still are.
+    auto buffers = std::make_unique<ConversionBuffer[]>(kConversionThreads);
+    ConversionTurns turns;
+    std::vector<std::thread> others;
+    Result started = Result::Ok();
+    for (unsigned first = 1; first < kConversionThreads && started.ok(); ++first) {
+        try {
+            others.emplace_back([&, first] { ConvertReadsInTurn(first, buffers[first], turns, hand_on); });
+        } catch (const std::system_error& error) {
+            started =
+                Result::Fail(Error::FileUnreadable, "cannot convert " + name_ + ": no thread (" + error.what() + ")");
+            turns.End();
+        }
     }
-    Result sent = Result::Ok();
-    std::size_t size = 0;
-    while (const ConvertedBlock* block = ring->NextFilled(size)) {
-        sent = hand_on(std::string_view(block->bytes, size));
-        if (!sent.ok()) break;
-        ring->Empty();
-    }
-    ring->Stop();
-    converting.join();
-    return sent.ok() ? converted : sent;
+    if (started.ok()) ConvertReadsInTurn(0, buffers[0], turns, hand_on);
+    for (std::thread& other : others) other.join();
+    return started.ok() ? turns.failure : started;
 }
 
 Result DataFile::Stream(const std::function<Result(std::string_view)>& send) {

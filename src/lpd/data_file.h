@@ -1,7 +1,7 @@
 // The file of a print job. Its bytes go in bounded pieces, so memory does not
 // grow with the file: as they are, straight from the file to the socket; in
-// UNIX format read a block at a time, after one pass that counts the converted
-// size the server is told first. Anything but a regular file (standard input, a
+// UNIX format read a part at a time and converted in place, after one pass
+// that counts the converted size the server is told first. Anything but a regular file (standard input, a
 // pipe) is first spooled to an unlinked temporary file, so its size is known.
 #pragma once
 
@@ -16,7 +16,13 @@
 
 namespace lpd {
 
-inline constexpr std::size_t kChunkSize = 64 * 1024;
+// How much of the file a read takes when it goes in UNIX format. The bytes
+// go on to the server a read at a time: few large sends cost the system far
+// less than many small ones.
+inline constexpr std::size_t kConversionReadSize = 128 * 1024;
+
+// The most that Stream hands on at once.
+inline constexpr std::size_t kChunkSize = kConversionReadSize;
 
 // A block of the file as it is read: page-aligned, since the kernel copied
 // the file into a buffer 8 or 16 bytes off a cache line four times slower.
@@ -27,6 +33,9 @@ struct alignas(4096) FileBlock {
 
 // The name that messages and the control file give standard input.
 inline constexpr const char* kStandardInputName = "standard input";
+
+struct ConversionBuffer;
+class ConversionTurns;
 
 class DataFile {
 public:
@@ -58,6 +67,10 @@ private:
     Result Spool(int source);
     // Stream's part for UNIX format: `hand_on` takes the converted bytes.
     Result StreamUnixFormat(const std::function<Result(std::string_view)>& hand_on);
+    // Converts every read of the file, from read `first` on, that falls to
+    // this thread, in `buffer`, and hands each on when `turns` says it is its turn.
+    void ConvertReadsInTurn(std::uint64_t first, ConversionBuffer& buffer, ConversionTurns& turns,
+                            const std::function<Result(std::string_view)>& hand_on);
     // Calls `take` with each block of the raw file from its start.
     Result ForEachBlock(const std::function<Result(std::string_view)>& take);
 

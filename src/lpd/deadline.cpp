@@ -33,6 +33,7 @@ bool ReadTimeoutsFromEnvironment(Timeouts& timeouts, std::string& problem) {
         return false;
     }
     timeouts.connect = timeouts.acknowledgement = timeouts.progress = std::chrono::seconds(seconds);
+    timeouts.queued = timeouts.acknowledgement * kQueuedAcknowledgementTimes;
     return true;
 }
 

@@ -24,13 +24,22 @@ private:
     std::chrono::seconds length_;
 };
 
+// A server busy with another job may hold an answer back for as long as that
+// job takes to come in; while it shows that it is there, an answer is awaited
+// this many acknowledgement times.
+inline constexpr int kQueuedAcknowledgementTimes = 60;
+
 struct Timeouts {
     std::chrono::seconds connect{15};
     std::chrono::seconds acknowledgement{60};
     std::chrono::seconds progress{60};  // while sending, the longest wait for the server to take bytes
+    // The longest wait for one acknowledgement from a server that still
+    // answers on a second connection.
+    std::chrono::seconds queued{60 * kQueuedAcknowledgementTimes};
 };
 
-// The default limits, or all of them set to N seconds by LPR_TIMEOUT=N; a
+// The default limits, or the first three set to N seconds by LPR_TIMEOUT=N
+// (and the wait behind other jobs to kQueuedAcknowledgementTimes times N); a
 // malformed LPR_TIMEOUT leaves the defaults.
 Timeouts TimeoutsFromEnvironment();
 

@@ -10,6 +10,7 @@
 #include "lpd/control_file.h"
 #include "lpd/data_file.h"
 #include "lpd/job_number.h"
+#include "lpd/queue_state.h"
 
 namespace lpd {
 namespace {
@@ -26,12 +27,12 @@ std::string FileNameSuffix(int number, const std::string& host) {
 }
 
 // Sends one part of the exchange and waits for the server to take it.
-Result Step(Connection& connection, const Timeouts& timeouts, std::string_view bytes, std::string_view what,
-            Error refusal, std::string_view refused) {
+Result Step(Connection& connection, const Timeouts& timeouts, const ServerCheck& check, std::string_view bytes,
+            std::string_view what, Error refusal, std::string_view refused) {
     Result sent = connection.Send(bytes, timeouts.progress, what);
     if (sent.ok()) sent = connection.AwaitTaken(timeouts.progress, what);
     if (!sent.ok()) return sent;
-    return AwaitAcknowledgement(connection, timeouts.acknowledgement, what, refusal, refused);
+    return AwaitAcknowledgement(connection, timeouts, check, what, refusal, refused);
 }
 
 }  // namespace
@@ -77,28 +78,33 @@ Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Time
     Result connected = Connection::Open(server, timeouts.connect, connection);
     if (!connected.ok()) return connected;
 
+    // While a step's answer is held back, the server shows that it is there by
+    // answering a queue state request on a connection of its own.
+    const ServerCheck server_there = [&] { return CheckServerAnswers(server, job.queue, timeouts); };
     const std::string refused_job = "the server refused the job";
-    Result step = Step(connection, timeouts, kReceiveJob + job.queue + "\n", "the receive-job request",
+    Result step = Step(connection, timeouts, server_there, kReceiveJob + job.queue + "\n", "the receive-job request",
                        Error::QueueRejected, "queue '" + job.queue + "' rejected by the server");
     if ((step.error == Error::QueueRejected || step.error == Error::ConnectionLost) && !connection.FromPrivilegedPort())
         step.message +=
             " (lpr could only use an ordinary source port, which servers that insist on one below "
             "1024 refuse)";
     if (step.ok())
-        step = Step(connection, timeouts,
+        step = Step(connection, timeouts, server_there,
                     kControlFileCommand + std::to_string(control_text.size()) + " cfA" + suffix + "\n",
                     "the control file command", Error::JobRefused, refused_job);
     if (step.ok())
-        step = Step(connection, timeouts, control_text + '\0', "the control file", Error::JobRefused, refused_job);
+        step = Step(connection, timeouts, server_there, control_text + '\0', "the control file", Error::JobRefused,
+                    refused_job);
     if (step.ok())
-        step = Step(connection, timeouts,
+        step = Step(connection, timeouts, server_there,
                     kDataFileCommand + std::to_string(data.size()) + " " + control.data_file_name + "\n",
                     "the data file command", Error::JobRefused, refused_job);
     if (!step.ok()) return step;
 
     if (data.unix_format()) {
         Result streamed = data.Stream(
-            [&](std::string_view chunk) { return connection.Send(chunk, timeouts.progress, "the data file"); });
+            // The zero byte after the data sends what the system still holds.
+            [&](std::string_view chunk) { return connection.SendPart(chunk, timeouts.progress, "the data file"); });
         if (!streamed.ok()) return streamed;
     } else {
         std::uint64_t sent = 0;
@@ -108,7 +114,8 @@ Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Time
     }
     // The zero byte ends the data file; its acknowledgement is the server's word
     // that it has the whole job.
-    return Step(connection, timeouts, std::string_view("\0", 1), "the data file", Error::JobRefused, refused_job);
+    return Step(connection, timeouts, server_there, std::string_view("\0", 1), "the data file", Error::JobRefused,
+                refused_job);
 }
 
 }  // namespace lpd

@@ -27,6 +27,22 @@ Result QueryQueueState(char command, const ServerAddress& server, const std::str
 
 }  // namespace
 
+Result CheckServerAnswers(const ServerAddress& server, const std::string& queue, const Timeouts& timeouts) {
+    Connection connection;
+    Result step = Connection::Open(server, timeouts.connect, connection);
+    if (step.ok())
+        step = connection.Send(kShortQueueState + queue + "\n", timeouts.progress, "the queue state request");
+    if (!step.ok()) return step;
+    unsigned char first = 0;
+    step = connection.ReceiveByte(Deadline(timeouts.acknowledgement), "the queue state request", first);
+    // A server that closes, in order or not, has read the request: it is there.
+    if (step.error == Error::ConnectionLost) return Result::Ok();
+    if (step.error == Error::TimedOut)
+        return Result::Fail(Error::TimedOut, "no answer to a queue state request within " +
+                                                 std::to_string(timeouts.acknowledgement.count()) + " s");
+    return step;
+}
+
 Result QueryShortQueueState(const ServerAddress& server, const std::string& queue, const Timeouts& timeouts,
                             std::vector<std::string>& lines) {
     return QueryQueueState(kShortQueueState, server, queue, timeouts, lines);

@@ -15,6 +15,11 @@ namespace lpd {
 Result QueryShortQueueState(const ServerAddress& server, const std::string& queue, const Timeouts& timeouts,
                             std::vector<std::string>& lines);
 
+// Asks for the short state of `queue` and waits for the server's first word:
+// Ok when it answered, or closed the connection, within the time limits. A
+// server that does is there, though it may be busy with other jobs.
+Result CheckServerAnswers(const ServerAddress& server, const std::string& queue, const Timeouts& timeouts);
+
 // The same for the long state. Servers differ in which of the two lists the
 // jobs one by one: LPRng's short state is a one-line summary.
 Result QueryLongQueueState(const ServerAddress& server, const std::string& queue, const Timeouts& timeouts,

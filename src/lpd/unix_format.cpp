@@ -15,12 +15,29 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kCtrlZ = '\x1a';
 
+#if defined(__SSE2__)
+// Copies 64 bytes, every one read before any is written, so that `to` may
+// lie within the bytes `from` names.
+inline void Move64(char* to, const char* from) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), d);
+}
+#endif
+
 // Copies `in` to `out` less the carriage return of every CR LF pair within
 // it; returns the bytes written, and may write up to 64 bytes past them. A
 // text line is a few dozen bytes long, so a search per line costs more than
 // a look at 64 bytes at a time: a mask of the pairs' places, then one copy of
 // fixed size per stretch between them (a fixed size needs no call and no
-// branch on the length).
+// branch on the length). In place, with `out` kInPlaceLead bytes or more in
+// front of `in`: a write ends at most 64 bytes past the output so far, which
+// is no further than the first byte still to read.
 std::size_t DropPairedCarriageReturns(const char* in, std::size_t size, char* out) {
     std::size_t i = 0, j = 0;
 #if defined(__SSE2__)
@@ -41,11 +58,11 @@ std::size_t DropPairedCarriageReturns(const char* in, std::size_t size, char* ou
         std::size_t start = 0;  // the first byte of the block not yet copied
         for (; pairs != 0; pairs &= pairs - 1) {
             auto at = static_cast<std::size_t>(std::countr_zero(pairs));
-            std::memcpy(out + j, in + i + start, kBlock);
+            Move64(out + j, in + i + start);
             j += at - start;
             start = at + 1;
         }
-        std::memcpy(out + j, in + i + start, kBlock);
+        Move64(out + j, in + i + start);
         j += kBlock - start;
     }
 #endif
@@ -86,6 +103,16 @@ std::size_t UnixFormatConverter::Feed(std::string_view in, char* out) {
 std::size_t UnixFormatConverter::Finish(char* out) {
     std::size_t written = 0;
     if (held_carriage_return_) out[written++] = kCarriageReturn;
+    held_carriage_return_ = false;
+    held_ctrl_z_ = false;
+    return written;
+}
+
+std::size_t UnixFormatConverter::FinishBefore(char next, char* out) {
+    std::size_t written = 0;
+    // A carriage return before a line feed goes; a Ctrl-Z with bytes after it stays.
+    if ((held_carriage_return_ && next != kLineFeed) || held_ctrl_z_)
+        out[written++] = held_ctrl_z_ ? kCtrlZ : kCarriageReturn;
     held_carriage_return_ = false;
     held_ctrl_z_ = false;
     return written;

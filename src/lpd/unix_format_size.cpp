@@ -48,7 +48,7 @@ void CountSlice(int fd, FileBlock& block, Slice& slice) {
 
 }  // namespace
 
-UnixFormatSize CountUnixFormatSize(int fd, std::uint64_t measured, FileBlock& block) {
+UnixFormatSize CountUnixFormatSize(int fd, std::uint64_t measured) {
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     const auto count = static_cast<unsigned>(
         std::clamp<std::uint64_t>(measured / kSmallestSlice, 1, std::min(kMostSlices, processors)));
@@ -59,16 +59,16 @@ UnixFormatSize CountUnixFormatSize(int fd, std::uint64_t measured, FileBlock& bl
         slices[k].begin = k * length;
         if (k + 1 < count) slices[k].end = (k + 1) * length;
     }
-    auto blocks = std::make_unique<FileBlock[]>(count - 1);
+    auto blocks = std::make_unique<FileBlock[]>(count);
     std::vector<std::thread> threads;
     for (unsigned k = 1; k < count; ++k) {
         try {
-            threads.emplace_back(CountSlice, fd, std::ref(blocks[k - 1]), std::ref(slices[k]));
+            threads.emplace_back(CountSlice, fd, std::ref(blocks[k]), std::ref(slices[k]));
         } catch (const std::system_error&) {  // no thread to be had: this one reads the slice
-            CountSlice(fd, blocks[k - 1], slices[k]);
+            CountSlice(fd, blocks[k], slices[k]);
         }
     }
-    CountSlice(fd, block, slices[0]);
+    CountSlice(fd, blocks[0], slices[0]);
     for (std::thread& thread : threads) thread.join();
 
     UnixFormatSize size;

@@ -16,7 +16,7 @@ struct UnixFormatSize {
 };
 
 // Reads `fd` from its start to its end (past `measured`, the size it had,
-// when it grew); `block` is the reading buffer of the calling thread.
-UnixFormatSize CountUnixFormatSize(int fd, std::uint64_t measured, FileBlock& block);
+// when it grew). Its reading buffers are its own, and gone when it returns.
+UnixFormatSize CountUnixFormatSize(int fd, std::uint64_t measured);
 
 }  // namespace lpd

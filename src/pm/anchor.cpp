@@ -14,19 +14,32 @@ std::unique_ptr<DisplayDriver> (*MakeSdlDriver)() = nullptr;
 
 namespace {
 
+// The driver lives as long as the process. It is opened once, under its own
+// mutex (taken before LayerMutex(), never while that is held, as a driver's
+// Open must not run under the layer's lock), and published atomically with
+// its thread: Driver(), IsDriverThread() and DriverNeedsPump() are read from
+// any thread without a lock.
+std::mutex& DriverOpenMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 std::unique_ptr<DisplayDriver>& DriverSlot() {
     static std::unique_ptr<DisplayDriver> driver;
     return driver;
 }
-std::thread::id driverThread;
+std::atomic<DisplayDriver*> openDriver{nullptr};
+std::atomic<std::thread::id> driverThread{};
+std::atomic<bool> driverNeedsPump{false};
+
+// Under LayerMutex().
 ThreadContext* driverThreadContext = nullptr;
 HMQ nextQueueHandle = 0x00010001;
-std::map<HMQ, MessageQueue*> liveQueues;  // under LayerMutex()
+std::map<HMQ, MessageQueue*> liveQueues;
 
 // Opens the display on the first WinInitialize of the process.
-bool OpenDriverLocked() {
-    auto& slot = DriverSlot();
-    if (slot) return true;
+bool OpenDriverOnce() {
+    std::lock_guard open(DriverOpenMutex());
+    if (openDriver) return true;
     const char* choice = std::getenv("VANTREL_DISPLAY");
     std::unique_ptr<DisplayDriver> driver;
     if (choice && std::strcmp(choice, "headless") == 0) {
@@ -43,15 +56,21 @@ bool OpenDriverLocked() {
         return false;
     }
     gfx::SetDisplayScale(driver->Scale());
+    driverNeedsPump = driver->NeedsPump();
+    auto& slot = DriverSlot();
     slot = std::move(driver);
     driverThread = std::this_thread::get_id();
-    RegisterBuiltinClasses();
+    {
+        LayerLock lock(LayerMutex());
+        RegisterBuiltinClasses();
+    }
+    openDriver = slot.get();
     return true;
 }
 
 }  // namespace
 
-DisplayDriver* Driver() { return DriverSlot().get(); }
+DisplayDriver* Driver() { return openDriver; }
 
 MessageQueue* FindQueueLocked(HMQ hmq) {
     auto it = liveQueues.find(hmq);
@@ -59,6 +78,7 @@ MessageQueue* FindQueueLocked(HMQ hmq) {
 }
 ThreadContext* DriverThreadLocked() { return driverThreadContext; }
 bool IsDriverThread() { return std::this_thread::get_id() == driverThread; }
+bool DriverNeedsPump() { return driverNeedsPump; }
 
 }  // namespace pm
 
@@ -66,8 +86,8 @@ using namespace pm;
 
 HAB WinInitialize(USHORT) {
     CritSecGate();
+    if (!OpenDriverOnce()) return 0;
     LayerLock lock(LayerMutex());
-    if (!OpenDriverLocked()) return 0;
     ThreadContext& thread = CurrentThread();
     thread.isDriverThread = IsDriverThread();
     if (thread.isDriverThread) driverThreadContext = &thread;
@@ -123,12 +143,13 @@ void DetachThreadLocked(ThreadContext& thread) {
         Window* w = FindWindowLocked(hwnd);
         if (w->thread == &thread) w->thread = nullptr;
     }
+    NoteSettledLocked();  // a thread that is gone counts as idle
 }
 
 ThreadContext::~ThreadContext() {
     LayerLock lock(LayerMutex());
-    DetachThreadLocked(*this);
     if (driverThreadContext == this) driverThreadContext = nullptr;
+    DetachThreadLocked(*this);
 }
 
 }  // namespace pm

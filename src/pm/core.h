@@ -3,13 +3,28 @@
 //
 // Threading rules, stated once here:
 // - `LayerMutex()` guards every Window field, the window table, the class table,
-//   every MessageQueue and the focus and activation state. Any thread may take
-//   it, and it is never held while a window procedure runs. Nothing else is
-//   locked while it is held, with one exception: waking the driver's thread
-//   (`Driver()->Wake()` from WakeThreadLocked) runs under it, so a driver's
-//   Wake may take only locks that are never held while LayerMutex() is taken
-//   (the SDL driver's pushes one event into SDL's queue) and must not call
-//   back into the layer. Every other driver call runs without it.
+//   every MessageQueue and ThreadContext field, and the layer's state kept in
+//   its files: the queue table and driver thread's context (anchor.cpp), focus
+//   and activation (focus.cpp), mouse capture and the input serial
+//   (input.cpp), presentation spaces (paint.cpp), the switch list
+//   (switch_list.cpp), the owners held by modal dialogs (dialog.cpp), the help
+//   instances (help/manager.cpp) and the failures injected into window
+//   creation and placement (windows.cpp, position.cpp). Any thread may take
+//   it, and it is never held while a window procedure runs.
+// - No driver call is made and no lock of a driver's is taken while it is
+//   held. Any other lock taken under it must be a leaf: one that calls
+//   nothing and is never held while LayerMutex() is taken. A thread that
+//   must wake the driver's thread (which waits for native events in the
+//   driver's Pump, not on its condition variable) notes it under the lock,
+//   and LayerLock calls the driver's Wake when it lets the lock go
+//   (WakeThreadLocked). A thread's condition variable is notified under the
+//   lock: its context may be gone once the lock is free.
+// - Set once and read without the lock: the driver (`Driver()`), its thread
+//   id and whether it pumps, published atomically by the first WinInitialize
+//   once the display is open (it opens under a mutex of its own, without
+//   LayerMutex()), and the help manager's hooks (`Hooks()`), set while the
+//   display opens and fixed from then on. A Framebuffer has its own mutex,
+//   below.
 // - A window's procedure runs only on the thread that created the window.
 //   Calls from other threads reach it through that thread's queue.
 #pragma once
@@ -19,8 +34,10 @@
 #include "pm/gfx/surface.h"
 #include "pm/pm.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -67,7 +84,9 @@ struct ThreadContext {
     std::shared_ptr<MessageQueue> queue;
     HAB hab = 0;
     bool isDriverThread = false;
-    bool waiting = false;  // blocked in the layer with nothing to do
+    // Blocked in WinGetMsg (or a modal loop) with nothing to do; a thread that
+    // waits for the answer to a message it sent is not idle.
+    bool waiting = false;
 };
 
 // A message sent across threads, waiting for the owner thread's answer.
@@ -133,7 +152,29 @@ struct WindowClass {
 };
 
 std::mutex& LayerMutex();
-using LayerLock = std::unique_lock<std::mutex>;
+
+// Holds LayerMutex() like a unique_lock. Letting it go makes the driver wake
+// that WakeThreadLocked noted, now that the lock is free.
+class LayerLock {
+public:
+    explicit LayerLock(std::mutex& mutex);
+    LayerLock(const LayerLock&) = delete;
+    LayerLock& operator=(const LayerLock&) = delete;
+    ~LayerLock() {
+        if (lock_.owns_lock()) unlock();
+    }
+    void lock();
+    void unlock();
+    bool owns_lock() const { return lock_.owns_lock(); }
+    // Waits on a condition variable that waits under LayerMutex(), until it
+    // is notified or the deadline passes. A driver wake still owed is made
+    // first, and the wait then returns at once, as after a spurious wake-up:
+    // the caller looks again at what it waits for.
+    void WaitUntil(std::condition_variable& condition, std::chrono::steady_clock::time_point deadline);
+
+private:
+    std::unique_lock<std::mutex> lock_;
+};
 
 // The current thread's context, created on first use.
 ThreadContext& CurrentThread();
@@ -167,7 +208,23 @@ POINTL ScreenOriginLocked(const Window* w);
 
 // Marks the window (and its children) for WM_PAINT and wakes its thread.
 void InvalidateLocked(Window* w, bool includeChildren);
+// Wakes a thread waiting in the layer. The driver's thread is woken through
+// the driver, when this thread lets LayerMutex() go.
 void WakeThreadLocked(ThreadContext* thread);
+// Puts a message at the end of the queue's posted messages and wakes the
+// queue's thread; false when the queue is gone or closed.
+bool PostLocked(MessageQueue* queue, const QMSG& qmsg);
+
+// Whenever a thread starts to wait for messages or leaves the layer, the
+// layer counts it and notifies `changed`: a watcher (the robot) waits on it
+// for a thread to become idle instead of looking again and again. Under
+// LayerMutex().
+struct Settling {
+    std::condition_variable changed;
+    std::uint64_t count = 0;
+};
+Settling& LayerSettling();
+void NoteSettledLocked();
 
 // A control's own state object. Set it on WM_CREATE; it is destroyed with the
 // window. Get it only on the window's own thread (in its procedure).
@@ -185,13 +242,16 @@ BOOL StoreWindowText(HWND hwnd, const char* text);
 
 // Calls a window procedure on the owner thread; anything else is refused.
 MRESULT CallWindowProcUnlocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-// Waits for work: the driver's thread pumps native events meanwhile.
-void WaitLocked(LayerLock& lock, ThreadContext& me, std::chrono::steady_clock::time_point deadline);
+// Waits for work: the driver's thread pumps native events meanwhile. A
+// thread that waits for messages counts as idle meanwhile; one that waits for
+// the answer to a message it sent does not.
+enum class WaitFor { Messages, Answer };
+void WaitLocked(LayerLock& lock, ThreadContext& me, std::chrono::steady_clock::time_point deadline, WaitFor what);
 // Handles one message that another thread sent to this one; false when none.
 bool ProcessSentLocked(LayerLock& lock, ThreadContext& me);
 // Has the window's own thread destroy it, and waits for that.
 MRESULT DestroyFromOtherThreadLocked(LayerLock& lock, Window* w);
-// True when the thread waits in the layer and has nothing queued.
+// True when the thread waits for messages and has nothing queued or to paint.
 bool ThreadIdleLocked(const ThreadContext* thread);
 // Turns an input event into the message WinGetMsg returns; false when the
 // event goes nowhere (no focus window, a disabled window).
@@ -199,6 +259,8 @@ bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& 
 
 // The thread that opened the display (the program's main thread), or null.
 ThreadContext* DriverThreadLocked();
+// The driver's NeedsPump, asked once when it opened.
+bool DriverNeedsPump();
 
 // WinSetWindowPos without the failures that the robot injects: the layer's
 // own layout (a frame placing its controls) must not use up a failure meant
@@ -220,7 +282,11 @@ TopLevelInfo TopLevelInfoLocked(const Window* w);
 // The window under a point in screen coordinates: the deepest shown child.
 HWND WindowFromScreenPointLocked(LONG x, LONG y);
 
-// Hooks that other parts of the layer (help manager, frames) install.
+// Hooks that other parts of the layer (help manager, frames) install. They
+// are set once, under LayerMutex(), while the display opens and before it is
+// published, and never change after: every thread that reads them (without
+// the lock) came into the layer through WinInitialize, which takes the same
+// locks after them.
 struct LayerHooks {
     // WM_SYSCOMMAND of a help command, or F1: asks the help manager. Returns
     // true when it handled it.

@@ -9,11 +9,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_CLOSE: {
             LayerLock lock(LayerMutex());
-            Window* w = FindWindowLocked(hwnd);
-            if (w && w->queue && !w->queue->destroyed) {
-                w->queue->posted.push_back(QMSG{0, WM_QUIT, nullptr, nullptr, 0, {0, 0}});
-                WakeThreadLocked(w->thread);
-            }
+            if (Window* w = FindWindowLocked(hwnd))
+                PostLocked(w->queue.get(), QMSG{0, WM_QUIT, nullptr, nullptr, 0, {0, 0}});
             return nullptr;
         }
         case WM_SYSCOMMAND: {

@@ -71,8 +71,7 @@ HWND FirstTabStop(HWND dialog) {
 // Posts to the calling thread's own queue, as WinPostQueueMsg would.
 void PostToOwnQueue(const QMSG& qmsg) {
     LayerLock lock(LayerMutex());
-    ThreadContext& me = CurrentThread();
-    if (me.queue && !me.queue->destroyed) me.queue->posted.push_back(qmsg);
+    PostLocked(CurrentThread().queue.get(), qmsg);
 }
 
 void ReleaseRunHold(const std::shared_ptr<ModalRun>& run) {
@@ -114,10 +113,7 @@ DialogState::~DialogState() {
         return;
     }
     run->ended = true;
-    if (auto queue = run->queue.lock(); queue && !queue->destroyed) {
-        queue->posted.push_back(QMSG{0, WM_NULL, nullptr, nullptr, 0, {0, 0}});
-        WakeThreadLocked(queue->owner);
-    }
+    PostLocked(run->queue.lock().get(), QMSG{0, WM_NULL, nullptr, nullptr, 0, {0, 0}});
 }
 
 HWND HoldOwnerDisabled(HWND owner) {

@@ -62,7 +62,8 @@ public:
     // most the given time. Drivers that need none return false from NeedsPump.
     virtual bool NeedsPump() const { return false; }
     virtual void Pump(std::chrono::milliseconds) {}
-    // Wakes a thread blocked in Pump. May be called with the layer lock held.
+    // Wakes a thread blocked in Pump. Called without the layer lock, from any
+    // thread, the driver's own included.
     virtual void Wake() {}
 };
 

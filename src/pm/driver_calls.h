@@ -55,4 +55,8 @@ void RaiseTopLevel(HWND hwnd);
 // The window manager moved the window to this screen position.
 void MovedByDisplay(HWND hwnd, LONG x, LONG y);
 
+// True while the calling thread holds the layer's lock: the layer calls no
+// driver function then, which a driver may check.
+bool HoldsLayerLock();
+
 }  // namespace pm

@@ -27,11 +27,61 @@ std::map<std::string, WindowClass>& Classes() {
     return classes;
 }
 
+// Set under the lock when this thread has woken the driver's thread, which
+// must hear of it through the driver once the lock is free.
+thread_local bool driverWakeOwed = false;
+thread_local bool holdsLayerLock = false;
+
+void MakeOwedDriverWake() {
+    if (!driverWakeOwed) return;
+    driverWakeOwed = false;
+    if (DisplayDriver* driver = Driver()) driver->Wake();
+}
+
 }  // namespace
 
 std::mutex& LayerMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+LayerLock::LayerLock(std::mutex& mutex) : lock_(mutex) { holdsLayerLock = true; }
+
+void LayerLock::lock() {
+    lock_.lock();
+    holdsLayerLock = true;
+}
+
+void LayerLock::unlock() {
+    holdsLayerLock = false;
+    lock_.unlock();
+    MakeOwedDriverWake();
+}
+
+bool HoldsLayerLock() { return holdsLayerLock; }
+
+void LayerLock::WaitUntil(std::condition_variable& condition, std::chrono::steady_clock::time_point deadline) {
+    if (driverWakeOwed) {
+        unlock();
+        lock();
+        return;
+    }
+    if (deadline == std::chrono::steady_clock::time_point::max()) {
+        condition.wait(lock_);
+    } else {
+        condition.wait_until(lock_, deadline);
+    }
+}
+
+Settling& LayerSettling() {
+    static Settling settling;
+    return settling;
+}
+
+void NoteSettledLocked() {
+    Settling& settling = LayerSettling();
+    ++settling.count;
+    settling.changed.notify_all();
 }
 
 ThreadContext& CurrentThread() {
@@ -134,8 +184,16 @@ POINTL ScreenOriginLocked(const Window* w) {
 void WakeThreadLocked(ThreadContext* thread) {
     if (!thread) return;
     thread->wake.notify_all();
-    // The driver's thread may be waiting for native events instead.
-    if (thread->isDriverThread && Driver()) Driver()->Wake();
+    // The driver's thread may be waiting for native events instead; it needs
+    // no waking by itself, as it looks at its queue before it waits again.
+    if (thread->isDriverThread && thread->thread != std::this_thread::get_id()) driverWakeOwed = true;
+}
+
+bool PostLocked(MessageQueue* queue, const QMSG& qmsg) {
+    if (!queue || queue->destroyed) return false;
+    queue->posted.push_back(qmsg);
+    WakeThreadLocked(queue->owner);
+    return true;
 }
 
 void InvalidateLocked(Window* w, bool includeChildren) {

@@ -95,16 +95,19 @@ bool FetchLocked(LayerLock& lock, ThreadContext& me, QMSG* qmsg, HWND hwndFilter
         }
 
         if (!wait) return false;
-        WaitLocked(lock, me, nextDue);
+        WaitLocked(lock, me, nextDue, WaitFor::Messages);
     }
 }
 
 }  // namespace
 
-void WaitLocked(LayerLock& lock, ThreadContext& me, Clock::time_point deadline) {
-    me.waiting = true;
+void WaitLocked(LayerLock& lock, ThreadContext& me, Clock::time_point deadline, WaitFor what) {
+    if (what == WaitFor::Messages) {
+        me.waiting = true;
+        NoteSettledLocked();
+    }
     DisplayDriver* driver = Driver();
-    if (me.isDriverThread && driver && driver->NeedsPump()) {
+    if (me.isDriverThread && driver && DriverNeedsPump()) {
         auto slice = std::chrono::milliseconds(20);
         auto now = Clock::now();
         if (deadline != Clock::time_point::max() && deadline - now < slice) {
@@ -113,10 +116,8 @@ void WaitLocked(LayerLock& lock, ThreadContext& me, Clock::time_point deadline) 
         lock.unlock();
         driver->Pump(slice);
         lock.lock();
-    } else if (deadline == Clock::time_point::max()) {
-        me.wake.wait(lock);
     } else {
-        me.wake.wait_until(lock, deadline);
+        lock.WaitUntil(me.wake, deadline);
     }
     me.waiting = false;
 }
@@ -182,10 +183,10 @@ MRESULT SendAcrossThreadsLocked(LayerLock& lock, Window* w, ULONG msg, MPARAM mp
     sent->mp2 = mp2;
     sent->sender = &me;
     w->queue->sent.push_back(sent);
-    WakeThreadLocked(w->thread);
+    WakeThreadLocked(w->queue->owner);
     while (!sent->done) {
         if (ProcessSentLocked(lock, me)) continue;
-        WaitLocked(lock, me, Clock::time_point::max());
+        WaitLocked(lock, me, Clock::time_point::max(), WaitFor::Answer);
     }
     return sent->result;
 }
@@ -202,20 +203,13 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     CritSecGate();
     LayerLock lock(LayerMutex());
     Window* w = FindWindowLocked(hwnd);
-    if (!w || !w->queue || w->queue->destroyed) return FALSE;
-    w->queue->posted.push_back(QMSG{hwnd, msg, mp1, mp2, NowMs(), {0, 0}});
-    WakeThreadLocked(w->thread);
-    return TRUE;
+    return w && PostLocked(w->queue.get(), QMSG{hwnd, msg, mp1, mp2, NowMs(), {0, 0}});
 }
 
 BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
     CritSecGate();
     LayerLock lock(LayerMutex());
-    MessageQueue* queue = FindQueueLocked(hmq);
-    if (!queue || queue->destroyed) return FALSE;
-    queue->posted.push_back(QMSG{0, msg, mp1, mp2, NowMs(), {0, 0}});
-    WakeThreadLocked(queue->owner);
-    return TRUE;
+    return PostLocked(FindQueueLocked(hmq), QMSG{0, msg, mp1, mp2, NowMs(), {0, 0}});
 }
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -30,8 +30,16 @@ TEST_F(FileToPrintTest, AFileDraggedFromTheDesktopOntoTheWindowBecomesTheFileToP
                         const unsigned long native = OwnNativeWindow(MAIN_TITLE);
                         USER_EXPECT(native != 0);
                         USER_EXPECT(xtest::DropFileByXdnd(native, file));
+                        // The drop comes through the X server whenever it comes, so the
+                        // file to print is read on the program's thread, which writes it.
+                        const auto fileToPrint = [frame] {
+                            std::pair<std::string, std::string> seen;
+                            robot::AfterSentMessage(frame, WM_NULL, nullptr, [&seen] { seen = FileToPrint(); });
+                            WinSendMsg(frame, WM_NULL, nullptr, nullptr);
+                            return seen;
+                        };
                         USER_EXPECT(robot::WaitUntil([&] {
-                            return FileToPrint() ==
+                            return fileToPrint() ==
                                    std::make_pair(dir + "/from the desktop", std::string("100% sure.txt"));
                         }));
                         Exit(frame);

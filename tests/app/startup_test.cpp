@@ -41,8 +41,7 @@ TEST_F(StartupTest, WithoutTheSettingTheLogoStaysUntilEnterAndIgnoresEsc) {
                     // Help comes after the logo, and the logo says so.
                     USER_EXPECT(robot::ItemText(logo, 262) == "F1 gives help once the main window is open.");
                     USER_EXPECT(robot::SavePng(logo, std::string(VANTREL_BIN_DIR) + "/../tests/logo.png"));
-                    robot::Key(VK_ESC);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    robot::Key(VK_ESC);  // handled once the robot's Key returns
                     USER_EXPECT(robot::FindWindow(LOGO) == logo);
                     USER_EXPECT(robot::FindWindow("Vantrel 0.11") == 0);
                     robot::Key(VK_NEWLINE);

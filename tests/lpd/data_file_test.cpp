@@ -51,6 +51,46 @@ TEST(DataFile, StreamsInChunksAndMeasuresTheConvertedSize) {
     }
 }
 
+// A file in UNIX format goes in reads that are converted apart: a line end,
+// a lone carriage return or a Ctrl-Z where one read ends and the next begins
+// comes out as it would in one piece.
+TEST(DataFile, UnixFormatComesOutTheSameWhereverTheReadsEnd) {
+    constexpr std::size_t kRead = lpd::kConversionReadSize;
+    struct Case {
+        const char* name;
+        std::size_t at;  // where `bytes` go, in a file of three reads and a bit
+        std::string bytes;
+    };
+    TempDir dir;
+    std::string path = dir / "reads.txt";
+    for (const Case& c : {Case{"a pair across two reads", kRead - 1, "\r\n"},
+                          Case{"a lone carriage return ending a read", kRead - 1, "\rx"},
+                          Case{"a carriage return ending one read, a pair the next", 2 * kRead - 1, "\r\r\n"},
+                          Case{"a ctrl-z ending a read", kRead - 1, "\x1a"},
+                          Case{"a ctrl-z ending the file at the end of a read", 3 * kRead - 1, "\x1a"},
+                          Case{"a carriage return ending the file at the end of a read", 3 * kRead - 1, "\r"}}) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        while (text.size() < 3 * kRead + 100) text += "text\r\n";
+        text.replace(c.at, c.bytes.size(), c.bytes);
+        if (c.at + c.bytes.size() == 3 * kRead) text.resize(3 * kRead);
+        WriteFile(path, text);
+        std::string expected;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+            if (i + 1 == text.size() && text[i] == '\x1a') continue;
+            expected += text[i];
+        }
+
+        lpd::DataFile file;
+        ASSERT_TRUE(lpd::DataFile::Open(path, true, file).ok());
+        Sent sent;
+        ASSERT_TRUE(StreamTo(file, sent).ok());
+        EXPECT_EQ(file.size(), expected.size());
+        EXPECT_TRUE(sent.bytes == expected) << sent.bytes.size() << " bytes of " << expected.size();
+    }
+}
+
 TEST(DataFile, FileThatChangesAfterMeasuringFails) {
     TempDir dir;
     std::string path = dir / "changing.txt";

@@ -19,8 +19,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kDeadline = 2s;
-// The deadline plus room for a loaded machine; a hang takes the runner's 30 s.
-constexpr auto kEndsWithin = kDeadline + 3s;
+// A server that holds an answer back gets a second deadline to answer a check
+// on a connection of its own; then room for a loaded machine. A hang takes
+// the runner's 30 s.
+constexpr auto kEndsWithin = 2 * kDeadline + 3s;
 
 LprOutcome PrintTo(const std::string& server, std::uint64_t file_size, const TempDir& dir) {
     std::string file = dir / "job.txt";
@@ -95,11 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         Misbehaviour{"NoAcknowledgementOfTheRequest",
                      {.fault = Fault::Silent, .at = AckPoint::ReceiveJob},
                      100,
-                     "no acknowledgement of the receive-job request within 2 s"},
+                     "no acknowledgement of the receive-job request within 2 s, and the server does not answer "
+                     "a second connection (no answer to a queue state request within 2 s)"},
         Misbehaviour{"NoFinalAcknowledgement",
                      {.fault = Fault::Silent, .at = AckPoint::DataFile},
                      100,
-                     "no acknowledgement of the data file within 2 s"},
+                     "no acknowledgement of the data file within 2 s, and the server does not answer a second "
+                     "connection (no answer to a queue state request within 2 s)"},
         Misbehaviour{"QueueRefused",
                      {.fault = Fault::WrongByte, .at = AckPoint::ReceiveJob, .refusal = "queue PRN1 is disabled"},
                      100,

@@ -2,9 +2,12 @@
 // server files.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "lpd/queue_state.h"
 #include "lpr_process.h"
 #include "lprng_server.h"
+#include "throttled_proxy.h"
 
 namespace lpd_test {
 namespace {
@@ -24,6 +27,11 @@ protected:
         run.env["XDG_STATE_HOME"] = state_.path().string();
         LprOutcome outcome = RunLpr(run);
         EXPECT_EQ(outcome.exit_code, 0) << outcome.err << "\nlpd:\n" << server_.Log();
+        return JobNumber(outcome);
+    }
+
+    // The job number that lpr reports.
+    static int JobNumber(const LprOutcome& outcome) {
         auto at = outcome.out.find(" as job ");
         if (at == std::string::npos) {
             ADD_FAILURE() << "no job number in: " << outcome.out;
@@ -96,5 +104,36 @@ TEST_F(LprWithLprng, ShortQueueStateComesBackAsTextLines) {
     for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
 }
 
+TEST_F(LprWithLprng, AJobQueuedBehindASlowOneWaitsForItAndBothArriveWhole) {
+    // The first job reaches lpd through a slow link and takes about four time
+    // limits; lpd holds the second job back until the first is in.
+    constexpr auto kTimeLimit = std::chrono::seconds(1);
+    ThrottledProxy slow_link(server_.port(), 256 * 1024);
+    std::string slow_path = files_ / "slow.txt";
+    std::string slow_bytes;
+    for (int i = 0; slow_bytes.size() < (1u << 20); ++i) slow_bytes += "slow line " + std::to_string(i) + "\n";
+    WriteFile(slow_path, slow_bytes);
+    std::string quick_path = files_ / "quick.txt";
+    WriteFile(quick_path, "a short letter\n");
+
+    auto run_to = [&](const std::string& server, const std::string& file) {
+        LprRun run;
+        run.args = {"-pPRN1", "-s" + server, file};
+        run.env["XDG_STATE_HOME"] = state_.path().string();
+        run.env["LPR_TIMEOUT"] = std::to_string(kTimeLimit.count());
+        return run;
+    };
+    LprProcess first(run_to(slow_link.address(), slow_path));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first job is under way by now
+    LprOutcome second = RunLpr(run_to(server_.address(), quick_path));
+    LprOutcome first_outcome = first.Wait();
+
+    EXPECT_EQ(first_outcome.exit_code, 0) << first_outcome.err;
+    EXPECT_EQ(second.exit_code, 0) << second.err << "\nlpd:\n" << server_.Log();
+    // It was held back for more than one time limit, and waited.
+    EXPECT_GT(second.elapsed, 2 * kTimeLimit);
+    EXPECT_EQ(Spooled(JobNumber(first_outcome)), slow_bytes);
+    EXPECT_EQ(Spooled(JobNumber(second)), "a short letter\n");
+}
 }  // namespace
 }  // namespace lpd_test

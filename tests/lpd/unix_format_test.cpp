@@ -1,6 +1,7 @@
 // Conversion to UNIX format, wherever the chunks of the file happen to split it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,23 @@ std::string Convert(std::string_view first, std::string_view second) {
     return out.substr(0, written);
 }
 
+// The same with the two parts converted apart, each within its own buffer,
+// as the threads that share a file's reads convert them.
+std::string ConvertApartInPlace(std::string_view first, std::string_view second) {
+    auto in_place = [](std::string_view part, const std::optional<char>& next) {
+        std::string buffer(lpd::kInPlaceLead + part.size() + lpd::kConversionSlack, '?');
+        char* read = buffer.data() + lpd::kInPlaceLead;
+        part.copy(read, part.size());
+        lpd::UnixFormatConverter converter;
+        std::size_t written = converter.Feed(std::string_view(read, part.size()), buffer.data());
+        written +=
+            next ? converter.FinishBefore(*next, buffer.data() + written) : converter.Finish(buffer.data() + written);
+        return buffer.substr(0, written);
+    };
+    if (second.empty()) return in_place(first, std::nullopt);
+    return in_place(first, second.front()) + in_place(second, std::nullopt);
+}
+
 TEST(UnixFormat, ConvertsTheSameAtEverySplit) {
     struct Case {
         std::string in, out;
@@ -28,8 +46,10 @@ TEST(UnixFormat, ConvertsTheSameAtEverySplit) {
           Case{"ctrl-z before\x1a\r\n", "ctrl-z before\x1a\n"}, Case{"cr before ctrl-z\r\x1a", "cr before ctrl-z\r"},
           Case{"\x1a", ""}, Case{std::string("nul\0\r\n", 6), std::string("nul\0\n", 5)}}) {
         for (std::size_t split = 0; split <= c.in.size(); ++split) {
-            EXPECT_EQ(Convert(std::string_view(c.in).substr(0, split), std::string_view(c.in).substr(split)), c.out)
-                << "input '" << c.in << "' split at " << split;
+            std::string_view first = std::string_view(c.in).substr(0, split),
+                             second = std::string_view(c.in).substr(split);
+            EXPECT_EQ(Convert(first, second), c.out) << "input '" << c.in << "' split at " << split;
+            EXPECT_EQ(ConvertApartInPlace(first, second), c.out) << "input '" << c.in << "' split apart at " << split;
         }
     }
 }
@@ -62,9 +82,12 @@ TEST(UnixFormat, ConvertsLongTextsWhereverTheLineEndsFall) {
     }
     for (const std::string& text : texts) {
         for (std::size_t split : {std::size_t{0}, std::size_t{1}, std::size_t{64}, std::size_t{129}, text.size() / 2}) {
-            EXPECT_EQ(Convert(std::string_view(text).substr(0, split), std::string_view(text).substr(split)),
-                      Expected(text))
+            std::string_view first = std::string_view(text).substr(0, split),
+                             second = std::string_view(text).substr(split);
+            EXPECT_EQ(Convert(first, second), Expected(text))
                 << "input of " << text.size() << " bytes split at " << split;
+            EXPECT_EQ(ConvertApartInPlace(first, second), Expected(text))
+                << "input of " << text.size() << " bytes split apart at " << split;
         }
     }
 }

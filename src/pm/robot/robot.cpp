@@ -7,8 +7,9 @@
 #include "pm/help/viewer.h"
 #include "pm/testing_hooks.h"
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
+#include <cstdint>
 
 namespace pm::robot {
 
@@ -71,31 +72,45 @@ bool FindMenuPath(HWND menu, USHORT id, std::vector<std::pair<HWND, USHORT>>& pa
 
 }  // namespace
 
+// How long a wait for a condition goes at most without looking again: what it
+// waits for may happen outside the window system (a file that a print
+// command writes, a flag that a worker sets), where no thread settles.
+constexpr auto kLongestUnseen = std::chrono::milliseconds(10);
+
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        std::uint64_t seen = 0;
+        {
+            LayerLock lock(LayerMutex());
+            seen = LayerSettling().count;
+        }
+        // The condition may call into the window system, so it is asked
+        // without the lock; a thread that settles meanwhile changes the count.
+        if (condition()) return true;
+        const auto now = Clock::now();
+        if (now > deadline) return false;
+        const auto until = std::min(deadline, now + kLongestUnseen);
+        LayerLock lock(LayerMutex());
+        while (LayerSettling().count == seen && Clock::now() < until) lock.WaitUntil(LayerSettling().changed, until);
     }
-    return true;
 }
 
 namespace {
 
 // Waits until the thread that `which` picks waits for messages with nothing
-// queued, three looks in a row, so a message posted while handling the last
-// one counts too. A thread that is gone counts as idle.
+// queued or to paint. The layer tells whenever a thread starts to wait, so
+// each look comes when something settled. A thread that is gone counts as
+// idle.
 bool WaitUntilThreadIdle(ThreadContext* (*which)(HWND), HWND hwnd, int timeoutMs) {
-    int idleRounds = 0;
-    return WaitUntil(
-        [&] {
-            LayerLock lock(LayerMutex());
-            ThreadContext* thread = which(hwnd);
-            bool idle = !thread || ThreadIdleLocked(thread);
-            idleRounds = idle ? idleRounds + 1 : 0;
-            return idleRounds >= 3;
-        },
-        timeoutMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    LayerLock lock(LayerMutex());
+    for (;;) {
+        ThreadContext* thread = which(hwnd);
+        if (!thread || ThreadIdleLocked(thread)) return true;
+        if (Clock::now() >= deadline) return false;
+        lock.WaitUntil(LayerSettling().changed, deadline);
+    }
 }
 
 ThreadContext* MainThreadLocked(HWND) { return DriverThreadLocked(); }

@@ -47,6 +47,11 @@ const ResourceModule& Resources() {
     return module;
 }
 
+// The menu's highlighted item, asked of the menu's own thread.
+USHORT HighlightedItem(HWND menu) {
+    return SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, MPFROM2SHORT(0, FALSE), nullptr));
+}
+
 HWND SubmenuOf(HWND menu, USHORT id) {
     MENUITEM item{};
     return WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(id, TRUE), MPFROMP(&item)) ? item.hwndSubMenu : 0;
@@ -113,7 +118,7 @@ TEST_F(SdlMenu, AltLetterOpensItsPullDownEveryTime) {
 TEST_F(SdlMenu, AltAloneAndF10EnterTheBar) {
     Xdotool({"key", "alt"});
     EXPECT_TRUE(robot::WaitUntil([&] { return robot::Focus() == bar_; }, 3000));
-    EXPECT_EQ(HighlightedItemId(bar_, false), kFile);
+    EXPECT_EQ(HighlightedItem(bar_), kFile);
     Xdotool({"key", "alt"});
     EXPECT_TRUE(robot::WaitUntil([&] { return robot::Focus() != bar_; }, 3000)) << "Alt again leaves";
 
@@ -132,7 +137,7 @@ TEST_F(SdlMenu, PointerHighlightsAndSlidesBetweenPullDowns) {
     ASSERT_TRUE(xtest::WaitUntilOnScreen(file));
 
     PointAtItem(file, kOpen);
-    EXPECT_TRUE(robot::WaitUntil([&] { return HighlightedItemId(file, false) == kOpen; }, 3000))
+    EXPECT_TRUE(robot::WaitUntil([&] { return HighlightedItem(file) == kOpen; }, 3000))
         << "the item under the pointer is highlighted";
 
     PointAtItem(bar_, kOptions);
@@ -140,7 +145,7 @@ TEST_F(SdlMenu, PointerHighlightsAndSlidesBetweenPullDowns) {
         << "sliding along the bar switches pull-downs";
     ASSERT_TRUE(xtest::WaitUntilOnScreen(options));
     PointAtItem(options, kSecond);
-    EXPECT_TRUE(robot::WaitUntil([&] { return HighlightedItemId(options, false) == kSecond; }, 3000));
+    EXPECT_TRUE(robot::WaitUntil([&] { return HighlightedItem(options) == kSecond; }, 3000));
 }
 
 // The X window's top-left corner as xdotool reports it.
@@ -156,7 +161,7 @@ TEST_F(SdlMenu, SystemMenuMoveByTheKeyboard) {
     Xdotool({"key", "alt+space"});
     HWND pulldown = SubmenuOf(WinWindowFromID(frame_, FID_SYSMENU), SC_SYSMENU);
     ASSERT_TRUE(StaysOpen(pulldown));
-    EXPECT_EQ(HighlightedItemId(pulldown, false), SC_MOVE);
+    EXPECT_EQ(HighlightedItem(pulldown), SC_MOVE);
     Xdotool({"key", "--delay", "30", "m", "Right", "Right", "Down", "Return"});
     SWP after{};
     EXPECT_TRUE(robot::WaitUntil(
