@@ -247,6 +247,13 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMLONG(TRUE);
         case WM_BUTTON1UP:
             return OnButtonUp(hwnd, *st, mp1);
+        case WM_ENABLE:
+            // Disabled while held: the release will not come here, so the
+            // button comes up now rather than when it is enabled again.
+            if (!SHORT1FROMMP(mp1) && (st->tracking || st->spaceHeld)) {
+                st->tracking = st->spaceHeld = st->pressed = false;
+            }
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
         case WM_CHAR:
             return OnChar(hwnd, *st, mp1, mp2);
         case WM_SETFOCUS:

@@ -144,6 +144,9 @@ bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& 
     const HWND target = InputTargetLocked(event, captureWindow);
     Window* w = FindWindowLocked(target);
     if (!w || w->thread != &me) return false;
+    // A release ends the hold even where the window refuses it now (disabled
+    // while the button was held): else every later press would go to it.
+    if (event.kind == InputEvent::Kind::ButtonUp) captureWindow = 0;
     if (!AcceptsInputLocked(w)) {
         if (event.kind == InputEvent::Kind::ButtonDown) {
             lock.unlock();
@@ -152,11 +155,8 @@ bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& 
         }
         return false;
     }
-    if (event.kind == InputEvent::Kind::ButtonDown || event.kind == InputEvent::Kind::DoubleClick) {
+    if (event.kind == InputEvent::Kind::ButtonDown || event.kind == InputEvent::Kind::DoubleClick)
         captureWindow = target;
-    } else if (event.kind == InputEvent::Kind::ButtonUp) {
-        captureWindow = 0;
-    }
     POINTL origin = ScreenOriginLocked(w);
     qmsg->hwnd = target;
     qmsg->msg = MouseMessage(event.kind);

@@ -93,6 +93,21 @@ TEST(Button, DisabledButtonTakesNoClicks) {
     EXPECT_EQ(CheckOf(box), 0);
 }
 
+// The program may disable a button while the user holds the mouse button on
+// it (a print started by the click before); letting go must end that hold, or
+// every later click would go to the disabled button and be lost.
+TEST(Button, DisabledWhileHeldTakesNoClickAndLetsTheNextClickThrough) {
+    OwnerWindow owner(Buttons);
+    HWND add = owner.Control(kAdd);
+    robot::PressAndHold(add);
+    WinEnableWindow(add, FALSE);
+    robot::LetGo(add);
+    robot::Click(owner.Control(kOk));
+    EXPECT_EQ(owner.log().Commands(), std::vector<USHORT>{kOk});
+    WinEnableWindow(add, TRUE);
+    EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(add, BM_QUERYHILITE, nullptr, nullptr))) << "enabled again, it is up";
+}
+
 TEST(CheckBox, PlainBoxChangesOnlyWhenItsOwnerSaysSo) {
     OwnerWindow owner(Buttons);
     HWND box = owner.Control(kPlainBox);

@@ -223,6 +223,18 @@ void ClickAt(HWND hwnd, LONG x, LONG y) {
     WaitIdle();
 }
 
+void PressAndHold(HWND hwnd) {
+    POINTL c = Centre(hwnd);
+    Mouse(InputEvent::Kind::ButtonDown, ScreenPoint(hwnd, c.x, c.y));
+    WaitIdle();
+}
+
+void LetGo(HWND hwnd) {
+    POINTL c = Centre(hwnd);
+    Mouse(InputEvent::Kind::ButtonUp, ScreenPoint(hwnd, c.x, c.y));
+    WaitIdle();
+}
+
 void DoubleClick(HWND hwnd) {
     POINTL c = Centre(hwnd);
     DoubleClickAt(hwnd, c.x, c.y);

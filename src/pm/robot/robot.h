@@ -51,6 +51,9 @@ void ClickAt(HWND hwnd, LONG x, LONG y);
 void DoubleClick(HWND hwnd);
 void DoubleClickAt(HWND hwnd, LONG x, LONG y);
 void Drag(HWND hwnd, LONG x1, LONG y1, LONG x2, LONG y2);
+// The button pressed at the window's centre and held, then let go there.
+void PressAndHold(HWND hwnd);
+void LetGo(HWND hwnd);
 // The pointer moves to the point with no button held (an open menu follows it).
 void MoveTo(HWND hwnd, LONG x, LONG y);
 void Wheel(HWND hwnd, SHORT steps);
