@@ -150,6 +150,9 @@ TEST_F(QueryTest, TheAnswerIsListedInTheServersOrderAndContinueClosesIt) {
             Select(frame, "PRN1", "localhost");
             HWND dialog = Query(frame);
             ExpectListed(dialog, {"Printer: PRN1@host", " Rank Owner Job Files", "1 zoe 7 z.txt", "2 ann 8 a.txt"});
+            // The server notes the request once the program has left, which
+            // may be after the program has listed the answer.
+            USER_EXPECT(server.WaitForJobs(1, std::chrono::seconds(5)));
             USER_EXPECT(server.jobs().size() == 1);
             USER_EXPECT(server.jobs()[0].command == '\x04' && server.jobs()[0].queue == "PRN1");
             // F1 in the dialog shows its own panel.

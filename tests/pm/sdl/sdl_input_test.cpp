@@ -209,6 +209,9 @@ TEST_F(SdlInput, MenuItemFromThePullDownAndTitleBarDrag) {
     ASSERT_NE(fileMenu, 0u);
     const unsigned long window = xtest::WindowWithTitle(kFrameTitle);
     ASSERT_NE(window, 0u);
+    // The window is mapped once its picture is ready: a click before that
+    // reaches nothing.
+    ASSERT_TRUE(xtest::WaitUntilOnScreen(frame));
 
     // The pull-down is a native window of its own, where the layer put it.
     PointAtItem(bar, kFile);
