@@ -24,6 +24,10 @@ TEST_P(NoDisplay, WinInitializeGivesZeroAndOneLineSaysWhy) {
     std::vector<std::string> environment{"VANTREL_DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     environment.push_back(c.display ? std::string("DISPLAY=") + c.display : "DISPLAY");
     environment.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" LSAN_SUPPRESSIONS);
+    // With no session bus, SDL's D-Bus library forks to start one; under
+    // ThreadSanitizer that has hung programs for good. A bus that leads
+    // nowhere fails at once.
+    environment.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/vantrel-bus");
     xtest::ToolRun run = xtest::Run({NO_DISPLAY_PROGRAM}, environment);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "WinInitialize: 0\n");
