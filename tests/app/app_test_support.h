@@ -74,6 +74,16 @@ inline HWND WaitForMainWindow() {
     return frame;
 }
 
+// The message box that must come now, with its text and the program's caption.
+inline HWND ExpectBox(const std::string& text) {
+    HWND box = pm::robot::WaitForMessageBox();
+    USER_EXPECT(box != 0);
+    if (pm::robot::MessageBoxText(box) != text)
+        UserFailed(__FILE__, __LINE__, "box says: " + pm::robot::MessageBoxText(box));
+    USER_EXPECT(pm::robot::MessageBoxCaption(box) == "VANTREL");
+    return box;
+}
+
 // Runs the program; `user` acts meanwhile and must make it end. The program
 // does not wait for its workers; with `awaitWorkers` the process ends only
 // after they have, so what a late worker does is seen.

@@ -106,15 +106,6 @@ inline void OpenInList(HWND dialog, const std::string& text) {
 
 inline void Press(HWND dialog, USHORT buttonId) { robot::Click(Control(dialog, buttonId)); }
 
-// The box that must come now, with its text and the program's caption.
-inline HWND ExpectBox(const std::string& text) {
-    HWND box = robot::WaitForMessageBox();
-    USER_EXPECT(box != 0);
-    if (robot::MessageBoxText(box) != text) UserFailed(__FILE__, __LINE__, "box says: " + robot::MessageBoxText(box));
-    USER_EXPECT(robot::MessageBoxCaption(box) == "VANTREL");
-    return box;
-}
-
 inline void Exit() { USER_EXPECT(robot::ClickMenuItem(AppState.hwndFrame, IDM_EXIT)); }
 
 }  // namespace filestest

@@ -70,15 +70,6 @@ inline void PickItem(HWND dialog, const std::string& item) {
     USER_EXPECT(robot::ListSelection(Control(dialog, IDL_NAMES)) == at - items.begin());
 }
 
-// Waits for the message box and checks its words and caption.
-inline HWND ExpectBox(const std::string& text) {
-    HWND box = robot::WaitForMessageBox();
-    USER_EXPECT(box != 0);
-    if (robot::MessageBoxText(box) != text) UserFailed(__FILE__, __LINE__, "box says: " + robot::MessageBoxText(box));
-    USER_EXPECT(robot::MessageBoxCaption(box) == "VANTREL");
-    return box;
-}
-
 inline bool HasFocus(HWND dialog, USHORT id) { return robot::Focus() == Control(dialog, id); }
 
 // The dialog went away through its Cancel command, so it ended with 0.
