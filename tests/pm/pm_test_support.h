@@ -6,8 +6,14 @@
 #include "pm/pm.h"
 #include "support/message_record.h"
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace pmtest {
@@ -24,19 +30,44 @@ inline HAB StartHeadless(HMQ* hmq = nullptr) {
 // as the user through the robot. The body makes the first WinInitialize of the
 // process, so its thread is the one the display belongs to. Joined on
 // destruction: the test must make the body end (close its window, dismiss
-// its dialog).
+// its dialog). A test that failed before it could, or a body that never
+// ends, would wait for the thread until ctest's time limit, with nothing said
+// of why: the process ends at once instead, saying so, with the failure
+// already reported.
 class ProgramThread {
 public:
-    explicit ProgramThread(std::function<void()> body) : thread_([body = std::move(body)] { body(); }) {}
+    explicit ProgramThread(std::function<void()> body)
+        : thread_([this, body = std::move(body)] {
+              body();
+              std::lock_guard lock(mutex_);
+              ended_ = true;
+              endedSignal_.notify_all();
+          }) {}
     ~ProgramThread() {
-        if (thread_.joinable()) thread_.join();
+        if (thread_.joinable()) Join();
     }
-    void Join() { thread_.join(); }
+    void Join() {
+        // Closing may take a few seconds under the sanitizers on a busy machine.
+        const auto limit = ::testing::Test::HasFailure() ? std::chrono::seconds(10) : std::chrono::seconds(60);
+        std::unique_lock lock(mutex_);
+        if (!endedSignal_.wait_for(lock, limit, [this] { return ended_; })) {
+            std::fprintf(stderr, "The program's thread did not end within %lld s of the test's end%s.\n",
+                         static_cast<long long>(limit.count()),
+                         ::testing::Test::HasFailure() ? ", which had failed" : "");
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+        lock.unlock();
+        thread_.join();
+    }
     ProgramThread(const ProgramThread&) = delete;
     ProgramThread& operator=(const ProgramThread&) = delete;
 
 private:
-    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable endedSignal_;
+    bool ended_ = false;
+    std::thread thread_;  // last: it may run as soon as it is made
 };
 
 // Runs a message loop on the calling thread until WM_QUIT.
