@@ -23,10 +23,10 @@ namespace lpd {
 namespace {
 
 constexpr std::size_t kPage = 4096;
-// The most threads that take the file's reads in turn, one per processor.
-// While one sends, the others read and convert theirs, which takes longer
-// than the send: with two, the sends waited for the conversions.
-constexpr unsigned kMostConversionThreads = 3;
+// The most threads that take the file's reads in turn, one per processor:
+// while one sends, the other reads and converts its next read. A third
+// sent no faster and spun more while it waited for its turn.
+constexpr unsigned kMostConversionThreads = 2;
 
 }  // namespace
 
