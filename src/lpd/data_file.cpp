@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "lpd/processors.h"
 #include "lpd/unix_format.h"
 #include "lpd/unix_format_size.h"
 
@@ -22,8 +23,10 @@ namespace lpd {
 namespace {
 
 constexpr std::size_t kPage = 4096;
-// The threads that take the file's reads in turn.
-constexpr unsigned kConversionThreads = 2;
+// The most threads that take the file's reads in turn, one per processor:
+// while one sends, the other reads and converts its next read. A third
+// sent no faster and spun more while it waited for its turn.
+constexpr unsigned kMostConversionThreads = 2;
 
 }  // namespace
 
@@ -195,13 +198,13 @@ bool DataFile::SizeUnchanged() const {
     return fstat(fd_.get(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) == size_;
 }
 
-void DataFile::ConvertReadsInTurn(std::uint64_t first, ConversionBuffer& buffer, ConversionTurns& turns,
-                                  const std::function<Result(std::string_view)>& hand_on) {
+void DataFile::ConvertReadsInTurn(std::uint64_t first, unsigned threads, ConversionBuffer& buffer,
+                                  ConversionTurns& turns, const std::function<Result(std::string_view)>& hand_on) {
     char* const read = buffer.bytes + ConversionBuffer::kReadAt;
     char* const out = read - kInPlaceLead;
     // Reads on to the end, past the size measured at the start, so that a
     // file that grew is noticed.
-    for (std::uint64_t k = first;; k += kConversionThreads) {
+    for (std::uint64_t k = first;; k += threads) {
         // The byte after the read tells whether a carriage return at its end goes.
         ssize_t got = -1;
         while ((got = pread(fd_.get(), read, kConversionReadSize + 1, static_cast<off_t>(k * kConversionReadSize))) <
@@ -228,23 +231,24 @@ void DataFile::ConvertReadsInTurn(std::uint64_t first, ConversionBuffer& buffer,
 }
 
 Result DataFile::StreamUnixFormat(const std::function<Result(std::string_view)>& hand_on) {
-    // Two threads take the file's reads in turn: each converts its read while
-    // the other sends, then sends it itself, from its own cache, where the
-    // converted bytes still are.
-    auto buffers = std::make_unique<ConversionBuffer[]>(kConversionThreads);
+    // A few threads take the file's reads in turn: each converts its read
+    // while another sends, then sends it itself, from its own cache, where
+    // the converted bytes still are.
+    const unsigned threads = std::min(kMostConversionThreads, AvailableProcessors());
+    auto buffers = std::make_unique<ConversionBuffer[]>(threads);
     ConversionTurns turns;
     std::vector<std::thread> others;
     Result started = Result::Ok();
-    for (unsigned first = 1; first < kConversionThreads && started.ok(); ++first) {
+    for (unsigned first = 1; first < threads && started.ok(); ++first) {
         try {
-            others.emplace_back([&, first] { ConvertReadsInTurn(first, buffers[first], turns, hand_on); });
+            others.emplace_back([&, first] { ConvertReadsInTurn(first, threads, buffers[first], turns, hand_on); });
         } catch (const std::system_error& error) {
             started =
                 Result::Fail(Error::FileUnreadable, "cannot convert " + name_ + ": no thread (" + error.what() + ")");
             turns.End();
         }
     }
-    if (started.ok()) ConvertReadsInTurn(0, buffers[0], turns, hand_on);
+    if (started.ok()) ConvertReadsInTurn(0, threads, buffers[0], turns, hand_on);
     for (std::thread& other : others) other.join();
     return started.ok() ? turns.failure : started;
 }

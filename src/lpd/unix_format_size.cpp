@@ -10,16 +10,19 @@
 #include <thread>
 #include <vector>
 
+#include "lpd/processors.h"
 #include "lpd/unix_format.h"
 
 namespace lpd {
 namespace {
 
 constexpr char kCtrlZ = '\x1a';
-// Below this much per slice a thread costs more than it saves; four slices
-// already read about as fast as the memory gives.
+// Below this much per slice a thread costs more than it saves. A slice per
+// processor, up to eight, reads faster than fewer (a 1 GiB file on 7
+// processors: 4 slices 55 ms, 7 slices 35 to 40 ms); more than the
+// processors there are only take turns.
 constexpr std::uint64_t kSmallestSlice = 32ull << 20;
-constexpr unsigned kMostSlices = 4;
+constexpr unsigned kMostSlices = 8;
 constexpr std::uint64_t kToTheEnd = UINT64_MAX;
 
 struct Slice {
@@ -49,9 +52,8 @@ void CountSlice(int fd, FileBlock& block, Slice& slice) {
 }  // namespace
 
 UnixFormatSize CountUnixFormatSize(int fd, std::uint64_t measured) {
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     const auto count = static_cast<unsigned>(
-        std::clamp<std::uint64_t>(measured / kSmallestSlice, 1, std::min(kMostSlices, processors)));
+        std::clamp<std::uint64_t>(measured / kSmallestSlice, 1, std::min(kMostSlices, AvailableProcessors())));
     // Slices of whole blocks, so every read starts on a page; the last one reads to the end.
     const std::uint64_t length = measured / count / FileBlock::kSize * FileBlock::kSize;
     std::vector<Slice> slices(count);

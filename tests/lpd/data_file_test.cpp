@@ -1,6 +1,7 @@
 // The job's file is handed on in bounded chunks, and a file that changes
 // between measuring and sending is caught.
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,34 @@ using lpd_test::WriteFile;
 struct Sent {
     std::string bytes;
     std::size_t largest_chunk = 0;
+};
+
+// While it lives, the calling thread (and the threads it starts) may run on
+// one processor only, when `pin` is true.
+class OnOneProcessor {
+public:
+    explicit OnOneProcessor(bool pin) {
+        if (!pin) return;
+        pinned_ = sched_getaffinity(0, sizeof before_, &before_) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; pinned_ && cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &before_)) continue;
+            CPU_SET(cpu, &one);
+            break;
+        }
+        pinned_ = pinned_ && sched_setaffinity(0, sizeof one, &one) == 0;
+        EXPECT_TRUE(pinned_) << "cannot pin the test to one processor";
+    }
+    ~OnOneProcessor() {
+        if (pinned_) sched_setaffinity(0, sizeof before_, &before_);
+    }
+    OnOneProcessor(const OnOneProcessor&) = delete;
+    OnOneProcessor& operator=(const OnOneProcessor&) = delete;
+
+private:
+    cpu_set_t before_{};
+    bool pinned_ = false;
 };
 
 lpd::Result StreamTo(lpd::DataFile& file, Sent& sent) {
@@ -82,12 +111,18 @@ TEST(DataFile, UnixFormatComesOutTheSameWhereverTheReadsEnd) {
             expected += text[i];
         }
 
-        lpd::DataFile file;
-        ASSERT_TRUE(lpd::DataFile::Open(path, true, file).ok());
-        Sent sent;
-        ASSERT_TRUE(StreamTo(file, sent).ok());
-        EXPECT_EQ(file.size(), expected.size());
-        EXPECT_TRUE(sent.bytes == expected) << sent.bytes.size() << " bytes of " << expected.size();
+        // Threads take the reads in turn, one per processor up to a few; on
+        // one processor a single thread takes them all.
+        for (bool one_processor : {false, true}) {
+            SCOPED_TRACE(one_processor ? "on one processor" : "on every processor");
+            OnOneProcessor pinned(one_processor);
+            lpd::DataFile file;
+            ASSERT_TRUE(lpd::DataFile::Open(path, true, file).ok());
+            Sent sent;
+            ASSERT_TRUE(StreamTo(file, sent).ok());
+            EXPECT_EQ(file.size(), expected.size());
+            EXPECT_TRUE(sent.bytes == expected) << sent.bytes.size() << " bytes of " << expected.size();
+        }
     }
 }
 
