@@ -54,6 +54,8 @@ public:
     // The top-level window's framebuffer holds a new picture.
     virtual void Present(HWND) {}
     virtual void Beep() {}
+    // The clipboard, from any thread: once SetClipboard returns, the text
+    // is there for a paste on any thread.
     virtual void SetClipboard(const std::string&) {}
     virtual std::string Clipboard() { return {}; }
 

@@ -176,9 +176,14 @@ void SdlDisplay::Beep() {
 void SdlDisplay::SetClipboard(const std::string& text) {
     if (OnDriverThread()) {
         SDL_SetClipboardText(text.c_str());
-    } else {
-        Queue({Request::Kind::SetClipboard, {}, text, {}});
+        return;
     }
+    // Done once this returns, as on the driver's thread: a paste that follows
+    // reads the clipboard there at once, before any request still queued.
+    auto done = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> set = done->get_future();
+    Queue({Request::Kind::SetClipboard, {}, text, done});
+    set.wait();
 }
 
 std::string SdlDisplay::Clipboard() {
@@ -273,6 +278,7 @@ void SdlDisplay::CarryOut(Request& request) {
             break;
         case Request::Kind::SetClipboard:
             SDL_SetClipboardText(request.text.c_str());
+            request.answer->set_value("");
             break;
         case Request::Kind::ReadClipboard:
             request.answer->set_value(ReadClipboard());

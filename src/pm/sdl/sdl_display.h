@@ -41,7 +41,7 @@ struct Request {
     Kind kind = Kind::Show;
     TopLevelInfo info;  // all of it for Show and Change; the handle for the other window requests
     std::string text;
-    std::shared_ptr<std::promise<std::string>> answer;
+    std::shared_ptr<std::promise<std::string>> answer;  // the clipboard read, or "" once it is set
     Icon icon;
 };
 

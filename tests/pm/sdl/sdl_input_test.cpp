@@ -100,9 +100,16 @@ TEST_F(SdlInput, ClipboardServesTheProgramThreadAndOtherThreads) {
     HWND field = owner.Control(kField);
     robot::Click(field);
 
-    Driver()->SetClipboard("from a worker");
-    robot::Chord('v', KC_CTRL);
-    EXPECT_EQ(robot::Text(field), "from a worker");
+    // What another thread put there is there once the call returns, every
+    // time: a paste straight after finds it.
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string text = "from worker " + std::to_string(round);
+        WinSetWindowText(field, "");
+        Driver()->SetClipboard(text);
+        robot::Chord('v', KC_CTRL);
+        ASSERT_EQ(robot::Text(field), text);
+    }
 
     WinSetWindowText(field, "from the field");
     robot::Key(VK_END, KC_SHIFT);
