@@ -180,18 +180,19 @@ void SdlDisplay::SetClipboard(const std::string& text) {
     }
     // Done once this returns, as on the driver's thread: a paste that follows
     // reads the clipboard there at once, before any request still queued.
-    auto done = std::make_shared<std::promise<std::string>>();
-    std::future<std::string> set = done->get_future();
-    Queue({Request::Kind::SetClipboard, {}, text, done});
-    set.wait();
+    AskAndWait({Request::Kind::SetClipboard, {}, text, {}});
 }
 
 std::string SdlDisplay::Clipboard() {
     if (OnDriverThread()) return ReadClipboard();
-    auto answer = std::make_shared<std::promise<std::string>>();
-    std::future<std::string> text = answer->get_future();
-    Queue({Request::Kind::ReadClipboard, {}, {}, answer});
-    return text.get();
+    return AskAndWait({Request::Kind::ReadClipboard, {}, {}, {}});
+}
+
+std::string SdlDisplay::AskAndWait(Request request) {
+    request.answer = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> answer = request.answer->get_future();
+    Queue(std::move(request));
+    return answer.get();
 }
 
 std::string SdlDisplay::ReadClipboard() {

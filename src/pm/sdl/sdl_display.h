@@ -94,6 +94,9 @@ private:
     void MapPaintedWindows();
     void RingBell();
     std::string ReadClipboard();
+    // Queues a request for the driver's thread and waits for its answer
+    // (given "" when the display closes first).
+    std::string AskAndWait(Request request);
 
     void Handle(const SDL_Event& event);
     void HandleWindowEvent(const SDL_WindowEvent& event);
