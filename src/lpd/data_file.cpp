@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lpd/processors.h"
+#include "lpd/text_file.h"
 #include "lpd/unix_format.h"
 #include "lpd/unix_format_size.h"
 
@@ -133,6 +134,7 @@ Result DataFile::OpenStandardInput(bool unix_format, DataFile& out) {
 Result DataFile::OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_format, DataFile& out) {
     out.name_ = name;
     out.unix_format_ = unix_format;
+    out.not_text_ = false;
     struct stat info {};
     if (fstat(fd.get(), &info) != 0) return Unreadable(name, errno);
     if (S_ISDIR(info.st_mode)) return Unreadable(name, EISDIR);
@@ -143,7 +145,11 @@ Result DataFile::OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_
         if (!spooled.ok()) return spooled;
         if (fstat(out.fd_.get(), &info) != 0) return Unreadable(name, errno);
     }
-    if (!unix_format) {
+    if (unix_format) {
+        Result read = out.KeepAsItIsUnlessText();
+        if (!read.ok()) return read;
+    }
+    if (!out.unix_format_) {
         out.size_ = static_cast<std::uint64_t>(info.st_size);
         return Result::Ok();
     }
@@ -152,6 +158,18 @@ Result DataFile::OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_
     if (counted.error != 0) return Unreadable(name, counted.error);
     if (counted.shrank) return out.Changed();
     out.size_ = counted.bytes;
+    return Result::Ok();
+}
+
+Result DataFile::KeepAsItIsUnlessText() {
+    if (!block_) block_ = std::make_unique<FileBlock>();
+    ssize_t got = -1;
+    while ((got = pread(fd_.get(), block_->bytes, FileBlock::kSize, 0)) < 0 && errno == EINTR) {}
+    if (got < 0) return Unreadable(name_, errno);
+    if (!IsText(std::string_view(block_->bytes, static_cast<std::size_t>(got)))) {
+        unix_format_ = false;
+        not_text_ = true;
+    }
     return Result::Ok();
 }
 

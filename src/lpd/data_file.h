@@ -1,8 +1,10 @@
 // The file of a print job. Its bytes go in bounded pieces, so memory does not
 // grow with the file: as they are, straight from the file to the socket; in
 // UNIX format read a part at a time and converted in place, after one pass
-// that counts the converted size the server is told first. Anything but a regular file (standard input, a
-// pipe) is first spooled to an unlinked temporary file, so its size is known.
+// that counts the converted size the server is told first. A file that is
+// not text goes as it is even when UNIX format is asked for. Anything but a
+// regular file (standard input, a pipe) is first spooled to an unlinked
+// temporary file, so its size is known and its first block can be looked at.
 #pragma once
 
 #include <cstdint>
@@ -41,14 +43,18 @@ class ConversionTurns;
 class DataFile {
 public:
     // Opens the file (spooling it when it is not a regular one) and measures
-    // the bytes it will give.
+    // the bytes it will give; with `unix_format`, in UNIX format when it is text.
     static Result Open(const std::string& path, bool unix_format, DataFile& out);
     // The same for standard input.
     static Result OpenStandardInput(bool unix_format, DataFile& out);
 
     // The number of bytes the file gives.
     std::uint64_t size() const { return size_; }
+    // True when the file goes in UNIX format: it was asked for and the file is text.
     bool unix_format() const { return unix_format_; }
+    // True when UNIX format was asked for but the file is not text (lpd/text_file.h),
+    // so that it goes as it is.
+    bool not_text() const { return not_text_; }
     // The file, to be read from offset 0, when its bytes go as they are.
     int fd() const { return fd_.get(); }
 
@@ -64,6 +70,8 @@ public:
 
 private:
     static Result OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_format, DataFile& out);
+    // Turns UNIX format off for a file whose first block is not text.
+    Result KeepAsItIsUnlessText();
     // Copies what `source` gives to an unlinked temporary file, which becomes the file.
     Result Spool(int source);
     // Stream's part for UNIX format: `hand_on` takes the converted bytes.
@@ -78,6 +86,7 @@ private:
 
     std::string name_;
     bool unix_format_ = false;
+    bool not_text_ = false;
     UniqueFd fd_;
     std::uint64_t size_ = 0;
     std::unique_ptr<FileBlock> block_;

@@ -55,6 +55,8 @@ Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Time
                                        : DataFile::Open(job.file_path, job.unix_format, data);
     if (!opened.ok()) return opened;
     receipt.bytes = data.size();
+    receipt.unix_format = data.unix_format();
+    receipt.not_text = data.not_text();
     const std::string shown = job.standard_input ? kStandardInputName : job.file_path;
     // A zero count asks some servers (LPRng) to read the data up to the end of
     // the connection, and they refuse what then arrives; nothing prints anyway.
@@ -71,7 +73,7 @@ Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Time
     control.job_name = name;
     control.source_name = name;
     control.data_file_name = "dfA" + suffix;
-    control.formatted = job.unix_format;
+    control.formatted = data.unix_format();
     const std::string control_text = ControlFileText(control);
 
     Connection connection;

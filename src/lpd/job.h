@@ -14,13 +14,15 @@ namespace lpd {
 struct PrintJob {
     std::string queue;
     std::string file_path;        // ignored when standard_input is set
-    bool unix_format = false;     // convert to UNIX format and ask for formatted printing
+    bool unix_format = false;     // convert a text file to UNIX format and ask for formatted printing
     bool standard_input = false;  // print what comes in on standard input
 };
 
 struct JobReceipt {
-    int number = -1;          // the job number, once one was taken
-    std::uint64_t bytes = 0;  // the size of the data file as sent
+    int number = -1;           // the job number, once one was taken
+    std::uint64_t bytes = 0;   // the size of the data file as sent
+    bool unix_format = false;  // it went in UNIX format, as formatted text
+    bool not_text = false;     // UNIX format was asked for, but the file is not text and went as it is
 };
 
 // Sends the job: the receive-job request, the control file and the data file,

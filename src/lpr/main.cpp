@@ -54,9 +54,11 @@ int main(int argc, char** argv) {
     if (result.ok()) {
         char number[8];
         std::snprintf(number, sizeof number, "%03d", receipt.number);
-        Say(stdout, "sent " + what + " (" + std::to_string(receipt.bytes) + " bytes" +
-                        (options.unix_format ? ", UNIX format" : "") + ") to " + Destination(options) + " as job " +
-                        number + "; the server accepted it");
+        const char* format = receipt.unix_format ? ", UNIX format"
+                             : receipt.not_text  ? ", as it is: not text, so not in UNIX format"
+                                                 : "";
+        Say(stdout, "sent " + what + " (" + std::to_string(receipt.bytes) + " bytes" + format + ") to " +
+                        Destination(options) + " as job " + number + "; the server accepted it");
         return 0;
     }
     Say(stderr, failed + result.message);

@@ -13,6 +13,7 @@ const char kLprUsage[] =
     "or without FILE when standard input is a file or a pipe, what comes in on it.\n"
     "  -n        print no messages; the exit status tells how the job ended\n"
     "  -f        send the file in UNIX format: CR LF becomes LF, a closing Ctrl-Z is dropped\n"
+    "            (a file that is not text, such as PDF, PostScript or PCL, goes as it is)\n"
     "  -pQUEUE   the queue (default: $PRINTER, else lp)\n"
     "  -sSERVER  the server as HOST, HOST:PORT or [ADDRESS]:PORT\n"
     "            (default: $LPD_SERVER, else localhost; port $LPD_PORT, else 515)\n"

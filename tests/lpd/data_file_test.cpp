@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -126,6 +127,62 @@ TEST(DataFile, UnixFormatComesOutTheSameWhereverTheReadsEnd) {
     }
 }
 
+// UNIX format converts text only: a file that is not text goes byte for
+// byte, all of it as its first block decides, however many reads it takes.
+TEST(DataFile, UnixFormatLeavesAFileThatIsNotTextAsItIs) {
+    using namespace std::string_literals;
+    constexpr std::size_t kLong = 3 * lpd::kConversionReadSize + 100;
+    struct Case {
+        const char* name;
+        std::string start;
+        bool text;
+    };
+    TempDir dir;
+    std::string path = dir / "file";
+    for (const Case& c : {Case{"PDF", "%PDF-1.4\r\n", false}, Case{"PostScript", "%!PS-Adobe-3.0\r\n", false},
+                          Case{"PCL",
+                               "\x1b"
+                               "E\x1b&l1O\r\n",
+                               false},
+                          Case{"PJL", "\x1b%-12345X@PJL\r\n", false}, Case{"a NUL byte", "data\0\r\n"s, false},
+                          Case{"text", "plain text\r\n", true}}) {
+        for (std::size_t length : {std::size_t{100}, kLong}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(length) + " bytes");
+            std::string bytes = c.start;
+            while (bytes.size() < length - 1) bytes += "line\r\n";
+            bytes.resize(length - 1);
+            bytes += '\x1a';
+            WriteFile(path, bytes);
+            std::string converted;
+            for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+                if (bytes[i] != '\r' || bytes[i + 1] != '\n') converted += bytes[i];
+
+            lpd::DataFile file;
+            ASSERT_TRUE(lpd::DataFile::Open(path, true, file).ok());
+            EXPECT_EQ(file.unix_format(), c.text);
+            EXPECT_EQ(file.not_text(), !c.text);
+            Sent sent;
+            ASSERT_TRUE(StreamTo(file, sent).ok());
+            const std::string& expected = c.text ? converted : bytes;
+            EXPECT_EQ(file.size(), expected.size());
+            EXPECT_TRUE(sent.bytes == expected) << sent.bytes.size() << " bytes of " << expected.size();
+        }
+    }
+    // Only the first block decides: a NUL byte after it is text's business.
+    std::string late_nul(lpd::FileBlock::kSize, 'x');
+    late_nul += "\r\n"s + '\0' + "\r\n";
+    WriteFile(path, late_nul);
+    lpd::DataFile file;
+    ASSERT_TRUE(lpd::DataFile::Open(path, true, file).ok());
+    EXPECT_TRUE(file.unix_format());
+    EXPECT_EQ(file.size(), late_nul.size() - 2);
+    // Without UNIX format nothing is looked at, and nothing said.
+    WriteFile(path, "%PDF-1.4\r\n");
+    ASSERT_TRUE(lpd::DataFile::Open(path, false, file).ok());
+    EXPECT_FALSE(file.unix_format());
+    EXPECT_FALSE(file.not_text());
+}
+
 TEST(DataFile, FileThatChangesAfterMeasuringFails) {
     TempDir dir;
     std::string path = dir / "changing.txt";
@@ -171,6 +228,9 @@ TEST(DataFile, LargeFileCountsTheSameWhereverItsLineEndsFall) {
         SCOPED_TRACE(c.name);
         MakeSparseFile(path, kSize);
         int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        // Text at the start, or the file would go as it is.
+        const std::string text(lpd::FileBlock::kSize, 'x');
+        ASSERT_EQ(pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
         for (const auto& [offset, bytes] : c.writes)
             ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
                       static_cast<ssize_t>(bytes.size()));

@@ -149,6 +149,57 @@ INSTANTIATE_TEST_SUITE_P(Formats, LprJobFormat,
                                            Format{"UnixFormat", {"-f"}, 'f', "line one\nline two\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The print command of a control file: its line for the data file.
+char PrintCommand(const ReceivedJob& job) {
+    auto at = job.control_file.find("dfA");
+    return at == std::string::npos || at == 0 ? 0 : job.control_file[at - 1];
+}
+
+// With -f a file that is not text goes as it is, from a file or a pipe alike,
+// and lpr says so; text is converted.
+TEST(LprJob, UnixFormatSendsAFileThatIsNotTextAsItIs) {
+    using namespace std::string_literals;
+    const std::string lines = "first line\r\nsecond line\r\n\x1a";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool text;
+    };
+    FakeLpdServer server;
+    TempDir dir;
+    std::string path = dir / "file";
+    for (const Case& c : {Case{"PDF", "%PDF-1.5\r\n" + lines, false}, Case{"PostScript", "%!PS\r\n" + lines, false},
+                          Case{"PCL",
+                               "\x1b"
+                               "E" +
+                                   lines,
+                               false},
+                          Case{"PJL", "\x1b%-12345X" + lines, false}, Case{"a NUL byte", "nul \0"s + lines, false},
+                          Case{"text", lines, true}}) {
+        for (bool from_pipe : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (from_pipe ? " from a pipe" : " from a file"));
+            WriteFile(path, c.bytes);
+            LprRun run = PrintRun(server, dir, from_pipe ? "-" : path, {"-f"});
+            if (from_pipe) run.input_bytes = c.bytes;
+            const std::size_t before = server.jobs().size();
+            LprOutcome outcome = RunLpr(run);
+            ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+            ASSERT_TRUE(server.WaitForJobs(before + 1, 5s));
+            ReceivedJob job = server.jobs().back();
+            std::string converted = c.bytes;
+            for (auto at = converted.find("\r\n"); at != std::string::npos; at = converted.find("\r\n", at))
+                converted.erase(at, 1);
+            converted.pop_back();  // the closing Ctrl-Z
+            EXPECT_TRUE(job.data == (c.text ? converted : c.bytes)) << job.data;
+            EXPECT_EQ(PrintCommand(job), c.text ? 'f' : 'l') << job.control_file;
+            EXPECT_NE(outcome.out.find(c.text ? " bytes, UNIX format)"
+                                              : " bytes, as it is: not text, so not in UNIX format)"),
+                      std::string::npos)
+                << outcome.out;
+        }
+    }
+}
+
 TEST(LprJob, FileProblemsEndTheJobBeforeItIsSent) {
     FakeLpdServer server;
     TempDir dir;

@@ -75,6 +75,38 @@ TEST_F(LprWithLprng, UnixFormatArrivesWithLineFeedLineEnds) {
     EXPECT_EQ(Spooled(Print(path, {"-f"})), "first line\nsecond line\n");
 }
 
+// UNIX format converts text, and leaves whatever a printer reads as it is
+// alone: each arrives whole, as a job to print as it is.
+TEST_F(LprWithLprng, UnixFormatConvertsTextOnly) {
+    using namespace std::string_literals;
+    const std::string lines = "first line\r\nsecond line\r\n\x1a";
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string arrives;
+        char print_command;
+    };
+    for (const Case& file : {Case{"page.pdf", "%PDF-1.4\r\n" + lines, "%PDF-1.4\r\n" + lines, 'l'},
+                             Case{"page.ps", "%!PS-Adobe-3.0\r\n" + lines, "%!PS-Adobe-3.0\r\n" + lines, 'l'},
+                             Case{"page.pcl",
+                                  "\x1b"
+                                  "E" +
+                                      lines,
+                                  "\x1b"
+                                  "E" +
+                                      lines,
+                                  'l'},
+                             Case{"page.bin", "\0"s + lines, "\0"s + lines, 'l'},
+                             Case{"dos.txt", lines, "first line\nsecond line\n", 'f'}}) {
+        SCOPED_TRACE(file.name);
+        std::string path = files_ / file.name;
+        WriteFile(path, file.bytes);
+        const int number = Print(path, {"-f"});
+        EXPECT_TRUE(Spooled(number) == file.arrives);
+        EXPECT_EQ(server_.WaitForPrintFormat(number, std::chrono::seconds(10)), file.print_command);
+    }
+}
+
 TEST_F(LprWithLprng, UnknownQueueFailsWithTheServersRefusal) {
     std::string path = files_ / "letter.txt";
     WriteFile(path, "text\n");

@@ -233,6 +233,23 @@ std::optional<std::string> LprngServer::WaitForDataFile(int number, std::chrono:
     return std::nullopt;
 }
 
+std::optional<char> LprngServer::WaitForPrintFormat(int number, std::chrono::seconds limit) const {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", number);
+    // lpd keeps what the control file said in the job file, its data files'
+    // fields on one line: "hfdatafiles=...format=l...". It rewrites the file
+    // as the job goes on, so a read may find it half written.
+    auto until = steady_clock::now() + limit;
+    while (steady_clock::now() < until) {
+        const std::string job = ReadFile(spool_ + "/hfA" + digits);
+        const auto line = job.find("\nhfdatafiles=");
+        const auto format = line == std::string::npos ? line : job.find("format=", line);
+        if (format != std::string::npos && format + 7 < job.size()) return job[format + 7];
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
 int LprngServer::DataFileCount() const {
     int count = 0;
     for (const auto& entry : fs::directory_iterator(spool_))

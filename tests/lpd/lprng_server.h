@@ -34,6 +34,9 @@ public:
 
     // The data file of job `number` once the server has filed the whole job.
     std::optional<std::string> WaitForDataFile(int number, std::chrono::seconds limit) const;
+    // How lpd is to print that data file, as the job's control file asked
+    // ('f' formatted text, 'l' as it is, ...), once the whole job is filed.
+    std::optional<char> WaitForPrintFormat(int number, std::chrono::seconds limit) const;
     // The number of data files in the spool.
     int DataFileCount() const;
     // What lpd wrote to its standard error.
