@@ -7,10 +7,10 @@ namespace {
 // What page description languages begin with. A printer recognises them by
 // these bytes, which no plain text starts with.
 constexpr std::string_view kPrinterLanguageSignatures[] = {
-    "%PDF-",          // PDF
-    "%!",             // PostScript
-    "\x1b" "E",       // PCL: printer reset
-    "\x1b%-12345X",   // PJL: universal exit language
+    "%PDF-",         // PDF
+    "%!",            // PostScript
+    "\033E",         // PCL: printer reset
+    "\x1b%-12345X",  // PJL: universal exit language
 };
 
 }  // namespace

@@ -140,12 +140,8 @@ TEST(DataFile, UnixFormatLeavesAFileThatIsNotTextAsItIs) {
     TempDir dir;
     std::string path = dir / "file";
     for (const Case& c : {Case{"PDF", "%PDF-1.4\r\n", false}, Case{"PostScript", "%!PS-Adobe-3.0\r\n", false},
-                          Case{"PCL",
-                               "\x1b"
-                               "E\x1b&l1O\r\n",
-                               false},
-                          Case{"PJL", "\x1b%-12345X@PJL\r\n", false}, Case{"a NUL byte", "data\0\r\n"s, false},
-                          Case{"text", "plain text\r\n", true}}) {
+                          Case{"PCL", "\033E\x1b&l1O\r\n", false}, Case{"PJL", "\x1b%-12345X@PJL\r\n", false},
+                          Case{"a NUL byte", "data\0\r\n"s, false}, Case{"text", "plain text\r\n", true}}) {
         for (std::size_t length : {std::size_t{100}, kLong}) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(length) + " bytes");
             std::string bytes = c.start;

@@ -169,13 +169,8 @@ TEST(LprJob, UnixFormatSendsAFileThatIsNotTextAsItIs) {
     TempDir dir;
     std::string path = dir / "file";
     for (const Case& c : {Case{"PDF", "%PDF-1.5\r\n" + lines, false}, Case{"PostScript", "%!PS\r\n" + lines, false},
-                          Case{"PCL",
-                               "\x1b"
-                               "E" +
-                                   lines,
-                               false},
-                          Case{"PJL", "\x1b%-12345X" + lines, false}, Case{"a NUL byte", "nul \0"s + lines, false},
-                          Case{"text", lines, true}}) {
+                          Case{"PCL", "\033E" + lines, false}, Case{"PJL", "\x1b%-12345X" + lines, false},
+                          Case{"a NUL byte", "nul \0"s + lines, false}, Case{"text", lines, true}}) {
         for (bool from_pipe : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (from_pipe ? " from a pipe" : " from a file"));
             WriteFile(path, c.bytes);

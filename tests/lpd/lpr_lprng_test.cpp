@@ -86,18 +86,11 @@ TEST_F(LprWithLprng, UnixFormatConvertsTextOnly) {
         std::string arrives;
         char print_command;
     };
-    for (const Case& file : {Case{"page.pdf", "%PDF-1.4\r\n" + lines, "%PDF-1.4\r\n" + lines, 'l'},
-                             Case{"page.ps", "%!PS-Adobe-3.0\r\n" + lines, "%!PS-Adobe-3.0\r\n" + lines, 'l'},
-                             Case{"page.pcl",
-                                  "\x1b"
-                                  "E" +
-                                      lines,
-                                  "\x1b"
-                                  "E" +
-                                      lines,
-                                  'l'},
-                             Case{"page.bin", "\0"s + lines, "\0"s + lines, 'l'},
-                             Case{"dos.txt", lines, "first line\nsecond line\n", 'f'}}) {
+    for (const Case& file :
+         {Case{"page.pdf", "%PDF-1.4\r\n" + lines, "%PDF-1.4\r\n" + lines, 'l'},
+          Case{"page.ps", "%!PS-Adobe-3.0\r\n" + lines, "%!PS-Adobe-3.0\r\n" + lines, 'l'},
+          Case{"page.pcl", "\033E" + lines, "\033E" + lines, 'l'}, Case{"page.bin", "\0"s + lines, "\0"s + lines, 'l'},
+          Case{"dos.txt", lines, "first line\nsecond line\n", 'f'}}) {
         SCOPED_TRACE(file.name);
         std::string path = files_ / file.name;
         WriteFile(path, file.bytes);

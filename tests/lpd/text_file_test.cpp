@@ -18,7 +18,7 @@ TEST(TextFile, TextUnlessANulByteOrAPrinterLanguageSignature) {
     for (const Case& c : {
              Case{"plain lines", "Dear printer,\r\nplease print this.\r\n\x1a", true},
              Case{"empty", "", true},
-             Case{"UTF-8 text", "Gr\xc3\xbc\xc3\x9f" "e\r\n", true},
+             Case{"UTF-8 text", "Gr\u00fc\u00dfe\r\n", true},
              Case{"text mentioning PDF", "see %PDF- in the manual\r\n", true},
              Case{"a percent sign alone", "%\r\n", true},
              Case{"a PDF signature cut short", "%PDF", true},
@@ -26,7 +26,7 @@ TEST(TextFile, TextUnlessANulByteOrAPrinterLanguageSignature) {
              Case{"PDF", "%PDF-1.7\r\n%\xe2\xe3\xcf\xd3\r\n", false},
              Case{"PostScript", "%!PS-Adobe-3.0\r\n", false},
              Case{"PostScript, bare", "%!\r\n", false},
-             Case{"PCL", "\x1b" "E\x1b&l0O", false},
+             Case{"PCL", "\033E\033&l0O", false},
              Case{"PJL", "\x1b%-12345X@PJL JOB\r\n", false},
              Case{"a NUL byte at the start", "\0text\r\n"s, false},
              Case{"a NUL byte further on", "text\r\nmore\0\r\n"s, false},
