@@ -17,21 +17,59 @@ namespace {
 
 constexpr const char* NONE_SELECTED = "none selected";
 
-void Outcome(SHORT result, CHAR* text, size_t size) {
-    if (result == NOT_PRINTED_YET) {
-        std::snprintf(text, size, "nothing printed yet");
+constexpr const char* NO_TERMINAL = "no terminal could be started for lpr's messages; ";
+
+// Appends `piece`, cut where the text's room ends: a long reason is cut at
+// the end of its line.
+void Append(CHAR* text, size_t size, PCSZ piece) {
+    size_t length = std::strlen(text);
+    while (*piece && length + 1 < size) text[length++] = *piece++;
+    text[length] = '\0';
+}
+
+// How the print ended, in lpr's own words when it gave a reason.
+void Ending(const PrintOutcome& outcome, CHAR* text, size_t size) {
+    const SHORT result = outcome.result;
+    CHAR status[48];
+    if (outcome.szReason[0] && result != -1 && result != 0) {
+        if (result > 128) {
+            std::snprintf(status, sizeof status, " (lpr was ended by signal %d)", result - 128);
+        } else {
+            std::snprintf(status, sizeof status, " (lpr exit status %d)", result);
+        }
+        Append(text, size, "failed: ");
+        Append(text, size, outcome.szReason);
+        Append(text, size, status);
     } else if (result == 0) {
-        std::snprintf(text, size, "queued on the server");
+        Append(text, size, "queued on the server");
     } else if (result == -1) {
-        std::snprintf(text, size, "failed: lpr could not be started");
+        Append(text, size, "failed: lpr could not be started");
     } else if (result == 1) {
-        std::snprintf(text, size, "failed: the server did not take the job (lpr exit status 1)");
+        Append(text, size, "failed: the server did not take the job (lpr exit status 1)");
     } else if (result == 2) {
-        std::snprintf(text, size, "failed: lpr refused its command line (exit status 2)");
+        Append(text, size, "failed: lpr refused its command line (exit status 2)");
     } else if (result > 128) {
-        std::snprintf(text, size, "failed: lpr was ended by signal %d", result - 128);
+        std::snprintf(status, sizeof status, "failed: lpr was ended by signal %d", result - 128);
+        Append(text, size, status);
     } else {
-        std::snprintf(text, size, "failed: lpr exit status %d", result);
+        std::snprintf(status, sizeof status, "failed: lpr exit status %d", result);
+        Append(text, size, status);
+    }
+}
+
+void Outcome(PCSZ label, const PrintOutcome& outcome, CHAR* text, size_t size) {
+    text[0] = '\0';
+    Append(text, size, label);
+    if (outcome.result == NOT_PRINTED_YET) {
+        Append(text, size, "nothing printed yet");
+    } else if (outcome.result == PRINT_RUNNING) {
+        Append(text, size, "printing ");
+        Append(text, size, outcome.szPrinting);
+        Append(text, size, " ...");
+    } else {
+        // The terminal comes first: a long reason may be cut at the line's end.
+        if (outcome.noTerminal) Append(text, size, NO_TERMINAL);
+        Ending(outcome, text, size);
     }
 }
 
@@ -58,11 +96,8 @@ void ComposePrintStatus(CHAR (&lines)[STATUS_LINES][STATUS_LINE_LENGTH + 1]) {
     }
     std::snprintf(lines[3], size, "No lpr messages: %s    Unix format: %s", OnOff(IDM_NOLPRMESSAGES),
                   OnOff(IDM_UNIXFORMAT));
-    CHAR outcome[120];
-    Outcome(LastPrintOutcome(PrintWorker::FilePrint), outcome, sizeof outcome);
-    std::snprintf(lines[4], size, "Last File > Print: %s", outcome);
-    Outcome(LastPrintOutcome(PrintWorker::SelectPrint), outcome, sizeof outcome);
-    std::snprintf(lines[5], size, "Last Print from Select file: %s", outcome);
+    Outcome("Last File > Print: ", LastPrintOutcome(PrintWorker::FilePrint), lines[4], size);
+    Outcome("Last Print from Select file: ", LastPrintOutcome(PrintWorker::SelectPrint), lines[5], size);
 }
 
 void PaintPrintStatus(HWND hwnd) {

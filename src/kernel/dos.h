@@ -198,5 +198,14 @@ struct CommandLine {
 // result is the command's exit code, not the terminal's. With VANTREL_TERMINAL
 // set and empty, with no display, or when the terminal cannot be started or
 // ends without running the job, it runs directly with its output on our
-// standard error.
-int RunCommand(const CommandLine& command);
+// standard error. Its standard error also goes through ours (or the terminal),
+// and `report`, when given, tells what it said last and how it ran.
+struct CommandReport {
+    // The last line the command wrote to its standard error, free of control
+    // characters; our lpr writes why it failed there, even with -n.
+    std::string lastLine;
+    // It asked for a session of its own, but the terminal could not be
+    // started (or ended without running it), so it ran directly.
+    bool noTerminal = false;
+};
+int RunCommand(const CommandLine& command, CommandReport* report = nullptr);

@@ -5,8 +5,8 @@
 // a link in the same directory, so the install path may hold blanks); the rest
 // is the real argument vector and the environment, which a terminal that hands
 // its window to a server of its own would not pass on. The helper runs it
-// without a shell and reports
-// the exit status through a pipe in the directory. Shared by the kernel and
+// without a shell and reports the exit status and the last line of its
+// standard error through a pipe in the directory. Shared by the kernel and
 // the helper program.
 #pragma once
 
@@ -22,7 +22,8 @@ inline constexpr const char* kHelperLink = "run";
 // The job file is renamed to one of these by whoever runs it, so it runs once.
 inline constexpr const char* kTakenByHelper = "taken";
 inline constexpr const char* kTakenDirectly = "direct";
-// A FIFO: the helper writes lpr's exit status into it as a decimal line.
+// A FIFO: the helper writes lpr's exit status into it as a decimal line,
+// then the last line that lpr wrote to its standard error, in one write.
 inline constexpr const char* kStatusPipe = "status";
 
 struct Job {

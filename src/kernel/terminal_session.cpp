@@ -83,11 +83,15 @@ bool WriteExecutable(const std::string& path, const std::string& text) {
     return close(fd) == 0 && done == text.size();
 }
 
-// The status the helper reports: its decimal line, or -1 without one.
-int StatusOf(const std::string& text) {
+// The status the helper reports: its decimal line, or -1 without one; then
+// the last line the job wrote to its standard error.
+int StatusOf(const std::string& text, std::string& lastLine) {
     char* end = nullptr;
     const long status = std::strtol(text.c_str(), &end, 10);
-    return end != text.c_str() && *end == '\n' ? static_cast<int>(status) : -1;
+    if (end == text.c_str() || *end != '\n') return -1;
+    const std::string rest = end + 1;
+    lastLine = ShowableLine(rest.substr(0, rest.find('\n')));
+    return static_cast<int>(status);
 }
 
 std::vector<std::string> Environment() {
@@ -98,7 +102,8 @@ std::vector<std::string> Environment() {
 
 }  // namespace
 
-bool RunInTerminal(const std::string& terminal, const std::vector<std::string>& argv, int& status) {
+bool RunInTerminal(const std::string& terminal, const std::vector<std::string>& argv, int& status,
+                   std::string& lastLine) {
     const std::string helper = OwnProgram(terminal_job::kHelperName);
     JobDirectory directory;
     if (helper.empty() || !directory.made()) return false;
@@ -123,7 +128,7 @@ bool RunInTerminal(const std::string& terminal, const std::vector<std::string>& 
     for (;;) {
         pollfd ready{reader, POLLIN, 0};
         if (poll(&ready, 1, kPollMs) > 0) {
-            char buffer[64];
+            char buffer[512];
             const ssize_t got = read(reader, buffer, sizeof buffer);
             if (got > 0) reported.append(buffer, static_cast<std::size_t>(got));
             if (got == 0) break;  // the helper has ended its report, or ended
@@ -148,6 +153,6 @@ bool RunInTerminal(const std::string& terminal, const std::vector<std::string>& 
     // A terminal that runs its command in the foreground stays until the user
     // closes the window; the job is done, so no one waits here for that.
     if (!terminalStatus) std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-    status = StatusOf(reported);
+    status = StatusOf(reported, lastLine);
     return true;
 }

@@ -1,5 +1,6 @@
 // lpr: sends one file, or standard input, as one print job to a queue on an LPD server.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "lpd/data_file.h"
@@ -19,6 +20,13 @@ void Say(std::FILE* stream, const std::string& message) {
     std::fprintf(stream, "lpr: %s\n", lpd::ShowableText(message).c_str());
 }
 
+// LPR_SHOW_FAILURE=1: -n keeps quiet but for the one line that says why lpr
+// failed, for a program that runs lpr and shows the reason itself.
+bool ShowFailureWhenQuiet() {
+    const char* show = std::getenv("LPR_SHOW_FAILURE");
+    return show != nullptr && std::string(show) == "1";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,6 +36,8 @@ int main(int argc, char** argv) {
         if (!options.quiet) {
             Say(stderr, error);
             std::fputs(kLprUsage, stderr);
+        } else if (ShowFailureWhenQuiet()) {
+            Say(stderr, error);
         }
         return 2;
     }
@@ -41,7 +51,7 @@ int main(int argc, char** argv) {
     }
     lpd::Timeouts timeouts;
     if (!lpd::ReadTimeoutsFromEnvironment(timeouts, error)) {
-        if (!options.quiet) Say(stderr, error);
+        if (!options.quiet || ShowFailureWhenQuiet()) Say(stderr, error);
         return 2;
     }
 
@@ -50,7 +60,10 @@ int main(int argc, char** argv) {
     lpd::JobReceipt receipt;
     lpd::Result result = lpd::SendPrintJob(
         options.server, {options.queue, options.file, options.unix_format, options.standard_input}, timeouts, receipt);
-    if (options.quiet) return result.ok() ? 0 : 1;
+    if (options.quiet) {
+        if (!result.ok() && ShowFailureWhenQuiet()) Say(stderr, failed + result.message);
+        return result.ok() ? 0 : 1;
+    }
     if (result.ok()) {
         char number[8];
         std::snprintf(number, sizeof number, "%03d", receipt.number);

@@ -20,6 +20,7 @@ const char kLprUsage[] =
     "  --help    show this text\n"
     "  --version show lpr's version\n"
     "LPR_TIMEOUT=N sets every time limit to N seconds (1 to 86400).\n"
+    "LPR_SHOW_FAILURE=1 makes -n still say why a job failed, on standard error.\n"
     "Exit status: 0 when the server accepted the whole job, 1 when it did not,\n"
     "2 when the command line is wrong.\n";
 

@@ -7,6 +7,7 @@
 #include "config/file_path.h"
 #include "config/options.h"
 #include "app/state/retry_cancel_box.h"
+#include "print/print_outcome.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +31,26 @@ struct CommandText {
 };
 
 std::string BoundedString(PCSZ text, size_t capacity) { return std::string(text, strnlen(text, capacity)); }
+
+// What the main window shows while the print runs: the file, the printer and the server.
+void DescribePrint(const PrintChoices& choices, CHAR (&printing)[PRINTING_LENGTH + 1]) {
+    std::snprintf(printing, sizeof printing, "%.*s to %s on %s", FILE_NAME_LENGTH, choices.file.szFileName,
+                  choices.szPrinter[0] ? choices.szPrinter : "the default printer",
+                  choices.szServer[0] ? choices.szServer : "the default server");
+}
+
+// Why lpr failed, from the line it ended with: "lpr: sending PATH to QUEUE on
+// SERVER failed: REASON" gives REASON, since the main window shows the rest
+// already. Any other line is shown as it is, without "lpr: ".
+void LprReason(const std::string& line, PCSZ path, CHAR (&reason)[PRINT_REASON_LENGTH + 1]) {
+    std::string said = line.starts_with("lpr: ") ? line.substr(5) : line;
+    const std::string sending = std::string("sending ") + path + " to ";
+    // The names of the queue and the server hold no blank, so the first
+    // " failed: " after them ends what was sent where.
+    const size_t failed = said.starts_with(sending) ? said.find(" failed: ", sending.size()) : std::string::npos;
+    if (failed != std::string::npos) said = said.substr(failed + 9);
+    std::snprintf(reason, sizeof reason, "%s", said.c_str());
+}
 
 }  // namespace
 
@@ -112,9 +133,17 @@ SHORT RunLprCommand(HWND window, SHORT mode) {
         return LPR_NOTHING_RUN;
     }
     if (mode == 0) WinEnableWindow(WinWindowFromID(window, IDB_PRINT), FALSE);
+    const PrintWorker kind = mode == 0 ? PrintWorker::SelectPrint : PrintWorker::FilePrint;
+    CHAR printing[PRINTING_LENGTH + 1];
+    DescribePrint(copied, printing);
+    NotePrintStarted(kind, printing);
     AppState.PrintBusy = 1;
-    const int status = RunCommand(command);  // what lpr or the terminal report is theirs to show
+    CommandReport report;
+    const int status = RunCommand(command, &report);
     AppState.PrintBusy = 0;
+    CHAR reason[PRINT_REASON_LENGTH + 1] = "";
+    if (status != 0) LprReason(report.lastLine, command.argv.back().c_str(), reason);
+    NotePrintReport(kind, reason, report.noTerminal);
     if (mode == 0) WinEnableWindow(WinWindowFromID(window, IDB_PRINT), TRUE);
     return static_cast<SHORT>(status);
 }

@@ -5,23 +5,54 @@
 #include "app/state/app_state.h"
 #include "print/lpr_command.h"
 
-#include <atomic>
+#include <cstdio>
+#include <mutex>
 
 namespace {
 
-std::atomic<SHORT> lastFilePrint{NOT_PRINTED_YET};
-std::atomic<SHORT> lastSelectPrint{NOT_PRINTED_YET};
+// The worker writes while the main thread may paint: each read or write of
+// an outcome holds the lock.
+std::mutex outcomeLock;
+PrintOutcome lastFilePrint{NOT_PRINTED_YET, "", "", FALSE};
+PrintOutcome lastSelectPrint{NOT_PRINTED_YET, "", "", FALSE};
 
-std::atomic<SHORT>& LastOf(PrintWorker kind) {
-    return kind == PrintWorker::SelectPrint ? lastSelectPrint : lastFilePrint;
+PrintOutcome& LastOf(PrintWorker kind) { return kind == PrintWorker::SelectPrint ? lastSelectPrint : lastFilePrint; }
+
+void Repaint() {
+    if (AppState.hwndClient) WinInvalidateRect(AppState.hwndClient, nullptr, FALSE);
 }
 
 }  // namespace
 
-void NotePrintOutcome(PrintWorker kind, SHORT result) {
-    if (result == LPR_NOTHING_RUN) return;  // no file: the user is asked for one
-    LastOf(kind) = result;
-    if (AppState.hwndClient) WinInvalidateRect(AppState.hwndClient, nullptr, FALSE);
+void NotePrintStarted(PrintWorker kind, PCSZ printing) {
+    {
+        std::lock_guard lock(outcomeLock);
+        PrintOutcome& outcome = LastOf(kind);
+        outcome.result = PRINT_RUNNING;
+        std::snprintf(outcome.szPrinting, sizeof outcome.szPrinting, "%s", printing);
+        outcome.szReason[0] = '\0';
+        outcome.noTerminal = FALSE;
+    }
+    Repaint();
 }
 
-SHORT LastPrintOutcome(PrintWorker kind) { return LastOf(kind); }
+void NotePrintReport(PrintWorker kind, PCSZ reason, BOOL noTerminal) {
+    std::lock_guard lock(outcomeLock);
+    PrintOutcome& outcome = LastOf(kind);
+    std::snprintf(outcome.szReason, sizeof outcome.szReason, "%s", reason);
+    outcome.noTerminal = noTerminal;
+}
+
+void NotePrintOutcome(PrintWorker kind, SHORT result) {
+    if (result == LPR_NOTHING_RUN) return;  // no file: the user is asked for one
+    {
+        std::lock_guard lock(outcomeLock);
+        LastOf(kind).result = result;
+    }
+    Repaint();
+}
+
+PrintOutcome LastPrintOutcome(PrintWorker kind) {
+    std::lock_guard lock(outcomeLock);
+    return LastOf(kind);
+}

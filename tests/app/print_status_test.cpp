@@ -1,5 +1,6 @@
 // The main window's client area as a user reads it: the printer, the server,
 // the file and the options a print will use, and how the last print ended.
+#include "app/print_status_support.h"
 #include "lists/list_dialog_test_support.h"
 
 #include "pm/core.h"
@@ -10,20 +11,6 @@
 namespace {
 
 using namespace listtest;
-
-// What the client shows, line by line.
-std::vector<std::string> Shown() {
-    robot::WaitIdle();
-    std::vector<std::string> lines;
-    std::string text = robot::Text(AppState.hwndClient);
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find('\n', at);
-        lines.push_back(text.substr(at, end - at));
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
 
 // How many dark (text) pixels the client's picture holds.
 int DarkPixels(HWND client) {

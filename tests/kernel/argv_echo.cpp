@@ -3,6 +3,7 @@
 //   ARGV_ECHO_OUT    file to write: the executable's path, then each argument,
 //                    each followed by a NUL byte
 //   ARGV_ECHO_SAY    text to print on standard output
+//   ARGV_ECHO_COMPLAIN text to print on standard error
 //   ARGV_ECHO_EXIT   exit code
 //   ARGV_ECHO_RAISE  number of a signal to kill itself with
 #include <csignal>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     }
     if (const char* say = std::getenv("ARGV_ECHO_SAY")) std::fputs(say, stdout);
     std::fflush(stdout);
+    if (const char* complaint = std::getenv("ARGV_ECHO_COMPLAIN")) std::fputs(complaint, stderr);
     if (const char* sig = std::getenv("ARGV_ECHO_RAISE")) std::raise(std::atoi(sig));
     if (const char* code = std::getenv("ARGV_ECHO_EXIT")) return std::atoi(code);
     return 0;

@@ -167,6 +167,50 @@ TEST_F(CommandProcessor, ASessionOfItsOwnRunsInATerminalOrDirectly) {
     }
 }
 
+// The report tells the last line the program wrote to its standard error,
+// however it ran, and whether a terminal it wanted could not be started; what
+// it writes there still reaches our standard error (or the terminal's window).
+TEST_F(CommandProcessor, TheReportTellsTheLastLineOfStandardErrorAndAMissingTerminal) {
+    setenv("XDG_RUNTIME_DIR", tree.Directory("run").c_str(), 1);
+    setenv("TERMINAL_LOG", tree.Path("terminal.log").c_str(), 1);
+    const std::string complaint = "first line\nlpr: it \x1b[31mfailed\tbadly\x7f\xc2\x9b\r\n\n";
+    setenv("ARGV_ECHO_COMPLAIN", complaint.c_str(), 1);
+    setenv("ARGV_ECHO_EXIT", "3", 1);
+    struct Case {
+        const char* what;
+        bool ownSession;
+        std::optional<std::string> terminal;
+        bool noTerminal;
+    } cases[] = {
+        {"directly", false, std::nullopt, false},
+        {"a session of its own without a terminal", true, "", false},
+        {"in a terminal, whose window is our standard error here", true, StandInTerminal(tree, "joining"), false},
+        {"a terminal that cannot be started", true, tree.Path("absent/xterm"), true},
+        {"a terminal that ends without running it", true, StandInTerminal(tree, "idle"), true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        if (each.terminal)
+            setenv("VANTREL_TERMINAL", each.terminal->c_str(), 1);
+        else
+            unsetenv("VANTREL_TERMINAL");
+        CommandReport report;
+        report.noTerminal = !each.noTerminal;  // each run tells afresh
+        testing::internal::CaptureStderr();
+        const int result = RunCommand(CommandLine{"", {kEcho}, each.ownSession}, &report);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, 3);
+        EXPECT_EQ(report.lastLine, "lpr: it ?[31mfailed badly??");
+        EXPECT_EQ(report.noTerminal, each.noTerminal);
+        EXPECT_EQ(err, complaint);
+    }
+    // A program that could not be started tells nothing.
+    CommandReport report{"left over", true};
+    EXPECT_EQ(RunCommand(CommandLine{"", {tree.Path("absent/program")}}, &report), -1);
+    EXPECT_EQ(report.lastLine, "");
+    EXPECT_FALSE(report.noTerminal);
+}
+
 TEST(TerminalJobFile, HoldsTheArgumentsAndTheEnvironmentExactly) {
     const terminal_job::Job job{{"/usr/lib/vantrel/lpr", "-pPRN1", "", "a\nb c.txt"}, {"LPD_PORT=6515", "EMPTY="}};
     terminal_job::Job read;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include "fake_lpd_server.h"
 #include "lpr_process.h"
@@ -107,6 +109,44 @@ TEST(LprMessages, OneLineOnSuccessErrorsOnStandardErrorNothingWithN) {
     }
     EXPECT_EQ(run({"-n", "-pPRN1", "-s" + server.address()}).exit_code, 0);
     EXPECT_EQ(run({"-n", "-pPRN1", "-s127.0.0.1:1"}).exit_code, 1);
+}
+
+// A program that runs lpr -n and shows why a job failed asks for the one
+// line of a failure; success stays silent.
+TEST(LprMessages, WithNAndLprShowFailureOnlyAFailureSaysWhy) {
+    FakeLpdServer server;
+    TempDir dir;
+    std::string file = dir / "note.txt";
+    WriteFile(file, "hello\n");
+    auto run = [&](std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {}) {
+        LprRun lpr;
+        lpr.args = std::move(args);
+        lpr.args.push_back(file);
+        lpr.env = std::move(env);
+        lpr.env["XDG_STATE_HOME"] = dir.path().string();
+        lpr.env["LPR_SHOW_FAILURE"] = "1";
+        return RunLpr(lpr);
+    };
+    struct Case {
+        const char* name;
+        LprOutcome outcome;
+        int exit_code;
+        std::string err;
+    };
+    for (const Case& c : {
+             Case{"sent", run({"-n", "-pPRN1", "-s" + server.address()}), 0, ""},
+             Case{"refused", run({"-n", "-pPRN1", "-s127.0.0.1:1"}), 1,
+                  "lpr: sending " + file + " to queue PRN1 on 127.0.0.1:1 failed: connection refused\n"},
+             Case{"unknown option", run({"-n", "-x"}), 2, "lpr: unknown option -x\n"},
+             Case{"wrong time limit", run({"-n", "-pPRN1"}, {{"LPR_TIMEOUT", "soon"}}), 2,
+                  "lpr: invalid LPR_TIMEOUT 'soon': give a whole number of seconds from 1 to "},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.outcome.exit_code, c.exit_code);
+        EXPECT_EQ(c.outcome.out, "");
+        EXPECT_EQ(c.outcome.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(c.outcome.err.empty(), c.err.empty()) << c.outcome.err;
+    }
 }
 
 TEST(LprMessages, HelpAndUsageErrors) {

@@ -6,6 +6,7 @@
 #include "kernel/terminal_job.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,11 +21,15 @@
 
 namespace {
 
-// The command runs in Vantrel's environment, not the terminal's.
-int SpawnWithEnvironment(terminal_job::Job& job, pid_t& pid) {
+// The longest report that one write puts into the pipe whole.
+constexpr std::size_t kLongestReport = PIPE_BUF;
+
+// The command runs in Vantrel's environment, not the terminal's. Its standard
+// error goes to `errorTo`.
+int SpawnWithEnvironment(terminal_job::Job& job, pid_t& pid, int errorTo) {
     clearenv();
     for (std::string& entry : job.environment) putenv(entry.data());
-    return SpawnProgram(job.argv, false, pid);
+    return SpawnProgram(job.argv, false, pid, errorTo);
 }
 
 }  // namespace
@@ -49,15 +54,29 @@ int main(int argc, char** argv) {
     terminal_job::Job command;
     int status = 127;
     pid_t pid = 0;
+    // The command's standard error comes through a pipe to the window, so
+    // that its last line can go to Vantrel as well.
+    int errors[2];
+    if (pipe2(errors, O_CLOEXEC) != 0) errors[0] = errors[1] = -1;
+    std::string said;
+    bool ran = false;
     if (!terminal_job::ReadJobFile(text, command)) {
-        std::fprintf(stderr, "%s: the job file %s is damaged\n", terminal_job::kHelperName, job.c_str());
-    } else if (const int error = SpawnWithEnvironment(command, pid); error != 0) {
-        std::fprintf(stderr, "%s: cannot start %s: %s\n", terminal_job::kHelperName, command.argv.front().c_str(),
-                     std::strerror(error));
+        said = std::string("the job file ") + job + " is damaged";
+    } else if (const int error = SpawnWithEnvironment(command, pid, errors[1]); error != 0) {
+        said = "cannot start " + command.argv.front() + ": " + std::strerror(error);
     } else {
+        ran = true;
+        if (errors[1] >= 0) close(errors[1]);
+        errors[1] = -1;
+        if (errors[0] >= 0) said = ReadKeepingLastLine(errors[0], STDERR_FILENO);
         status = WaitForExit(pid);
     }
-    const std::string line = std::to_string(status) + "\n";
+    for (int end : errors) {
+        if (end >= 0) close(end);
+    }
+    if (!ran) std::fprintf(stderr, "%s: %s\n", terminal_job::kHelperName, said.c_str());
+    std::string line = std::to_string(status) + "\n" + ShowableLine(said);
+    line = line.substr(0, kLongestReport - 1) + "\n";
     if (write(report, line.data(), line.size()) < 0) status = status != 0 ? status : 1;
     close(report);
 
