@@ -4,6 +4,7 @@
 #include "lists/list_dialog_test_support.h"
 #include "lpd/fake_lpd_server.h"
 #include "lpd/loopback_port.h"
+#include "lpd/lprng_server.h"
 #include "lpd/private_names.h"
 #include "lpd/private_network.h"
 #include "lpd/temp_dir.h"
@@ -18,8 +19,8 @@ namespace {
 
 using namespace listtest;
 using lpd_test::AckPoint;
-using lpd_test::Fault;
 using lpd_test::FakeLpdServer;
+using lpd_test::Fault;
 
 class PrintReason : public ListDialogTest {
 protected:
@@ -103,6 +104,42 @@ TEST_F(PrintReason, EachFailureShowsLprsOwnReason) {
     close(closedFd);
 }
 
+// "Unix format", on as the program starts, leaves a file that is not text
+// as it is; a real server's refusal of a queue is shown in its own words.
+TEST_F(PrintReason, AtARealServerAPdfArrivesWholeAndARefusedQueueSaysWhy) {
+    lpd_test::LprngServer lprng;
+    std::string whyNot;
+    if (!lprng.Start(whyNot)) GTEST_SKIP() << "LPRng's lpd cannot run here: " << whyNot;
+    const std::string pdf = "%PDF-1.4\r\n%\xe2\xe3\xcf\xd3\r\n1 0 obj\r\nendobj\r\n\x1a";
+    std::ofstream(dir + "/page.pdf", std::ios::binary) << pdf;
+    // The program runs in a copy of this process that shares its lpd.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    RUN_VANTREL([&] {
+        HWND frame = WaitForMainWindow();
+        USER_EXPECT(Shown()[3] == "No lpr messages: on    Unix format: on");
+        Choose("PRN1", lprng.address(), dir, "page.pdf");
+        ExpectShown(PrintAndRead(frame), "Last File > Print: queued on the server");
+        Choose("PRN1", lprng.address(), dir, "report.txt");
+        ExpectShown(PrintAndRead(frame), "Last File > Print: queued on the server");
+        Choose("NOSUCHQUEUE", lprng.address(), dir, "report.txt");
+        const std::string refused = PrintAndRead(frame);
+        USER_EXPECT(refused.starts_with("Last File > Print: failed: queue 'NOSUCHQUEUE' rejected by the server: "));
+        USER_EXPECT(refused.find("spool queue for 'nosuchqueue' does not exist") != std::string::npos);
+        Exit(frame);
+    });
+    const std::vector<int> jobs = lprng.JobNumbers();
+    ASSERT_EQ(jobs.size(), 2u) << lprng.Log();
+    int pdfs = 0, texts = 0;
+    for (int number : jobs) {
+        const std::string data = lprng.WaitForDataFile(number, std::chrono::seconds(10)).value_or("");
+        const std::optional<char> format = lprng.WaitForPrintFormat(number, std::chrono::seconds(10));
+        if (data == pdf && format == 'l') ++pdfs;
+        if (data == "Quarterly report\n" && format == 'f') ++texts;
+    }
+    EXPECT_EQ(pdfs, 1) << "the PDF did not arrive whole, to be printed as it is";
+    EXPECT_EQ(texts, 1) << "the text did not arrive in UNIX format";
+}
+
 // A stand-in terminal that runs its -e command in the foreground, as xterm does.
 std::string Terminal(const std::string& dir) {
     const std::string path = dir + "/terminal";
@@ -121,9 +158,10 @@ TEST_F(PrintReason, WithMessagesTheReasonComesFromTheTerminalOrSaysThereIsNone) 
     };
     const std::string noTerminal = "no terminal could be started for lpr's messages; ";
     const std::string gone = "failed: cannot read " + dir + "/gone.txt: No such file or directory (lpr exit status 1)";
-    for (const Case& c : {Case{Terminal(dir), "gone.txt", gone}, Case{Terminal(dir), "report.txt", "queued on the server"},
-                          Case{dir + "/no such terminal", "gone.txt", noTerminal + gone},
-                          Case{dir + "/no such terminal", "report.txt", noTerminal + "queued on the server"}}) {
+    for (const Case& c :
+         {Case{Terminal(dir), "gone.txt", gone}, Case{Terminal(dir), "report.txt", "queued on the server"},
+          Case{dir + "/no such terminal", "gone.txt", noTerminal + gone},
+          Case{dir + "/no such terminal", "report.txt", noTerminal + "queued on the server"}}) {
         SCOPED_TRACE(c.terminal + ", " + c.file);
         setenv("VANTREL_TERMINAL", c.terminal.c_str(), 1);
         RUN_VANTREL([&] {
@@ -163,13 +201,12 @@ TEST_F(PrintReason, WhileAPrintRunsTheStatusSaysWhatGoesWhere) {
         HWND frame = WaitForMainWindow();
         Choose("PRN1", At(held.port()), dir, "report.txt");
         USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
-        const std::string printing =
-            "Last File > Print: printing report.txt to PRN1 on " + At(held.port()) + " ...";
+        const std::string printing = "Last File > Print: printing report.txt to PRN1 on " + At(held.port()) + " ...";
         USER_EXPECT(robot::WaitUntil([&] { return Shown()[4] == printing; }));
         USER_EXPECT(Shown()[5] == "Last Print from Select file: nothing printed yet");
         held.Release();
         USER_EXPECT(robot::WaitUntil([&] { return Shown()[4] != printing; }));
-        USER_EXPECT(Shown()[4].starts_with("Last File > Print: failed: ")) ;
+        USER_EXPECT(Shown()[4].starts_with("Last File > Print: failed: "));
         Exit(frame);
     });
 }

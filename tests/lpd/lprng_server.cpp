@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -248,6 +249,17 @@ std::optional<char> LprngServer::WaitForPrintFormat(int number, std::chrono::sec
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return std::nullopt;
+}
+
+std::vector<int> LprngServer::JobNumbers() const {
+    std::vector<int> numbers;
+    for (const auto& entry : fs::directory_iterator(spool_)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == 6 && name.starts_with("hfA") && name.find_first_not_of("0123456789", 3) == std::string::npos)
+            numbers.push_back(std::stoi(name.substr(3)));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 int LprngServer::DataFileCount() const {

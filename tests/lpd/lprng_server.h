@@ -12,6 +12,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -37,6 +38,8 @@ public:
     // How lpd is to print that data file, as the job's control file asked
     // ('f' formatted text, 'l' as it is, ...), once the whole job is filed.
     std::optional<char> WaitForPrintFormat(int number, std::chrono::seconds limit) const;
+    // The numbers of the jobs that lpd has filed whole, lowest first.
+    std::vector<int> JobNumbers() const;
     // The number of data files in the spool.
     int DataFileCount() const;
     // What lpd wrote to its standard error.
