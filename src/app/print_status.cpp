@@ -101,6 +101,9 @@ void ComposePrintStatus(CHAR (&lines)[STATUS_LINES][STATUS_LINE_LENGTH + 1]) {
 }
 
 void PaintPrintStatus(HWND hwnd) {
+    // The lines are read once the paint has begun: a print that ends (on its
+    // worker's thread) after that asks for the next paint, which is not lost.
+    HPS hps = WinBeginPaint(hwnd, 0, nullptr);
     CHAR lines[STATUS_LINES][STATUS_LINE_LENGTH + 1];
     ComposePrintStatus(lines);
     // What is shown is also the window's text, for tools that read windows.
@@ -112,9 +115,8 @@ void PaintPrintStatus(HWND hwnd) {
     }
     CHAR before[sizeof shown] = "";
     WinQueryWindowText(hwnd, sizeof before, before);
-    if (std::strcmp(before, shown) != 0) WinSetWindowText(hwnd, shown);  // setting it asks for a paint
+    if (std::strcmp(before, shown) != 0) WinSetWindowText(hwnd, shown);  // setting it asks for one more paint
 
-    HPS hps = WinBeginPaint(hwnd, 0, nullptr);
     RECTL rect;
     WinQueryWindowRect(hwnd, &rect);
     WinFillRect(hps, &rect, CLR_BACKGROUND);

@@ -133,6 +133,9 @@ struct Window {
     std::shared_ptr<MessageQueue> queue;
     ThreadContext* thread = nullptr;
     bool needsPaint = false;
+    // Counts WinBeginPaint calls: an invalidation after the window began its
+    // paint stands, though the paint that was under way then ends.
+    unsigned paintsBegun = 0;
     bool destroying = false;
     bool messageBox = false;  // a message box frame, for the robot
     std::unique_ptr<ControlState> state;

@@ -252,12 +252,20 @@ MRESULT WinDispatchMsg(HAB, const QMSG* pqmsg) {
     CritSecGate();
     if (!pqmsg || !pqmsg->hwnd) return nullptr;
     NoteDispatched(*pqmsg);
+    unsigned paintsBegun = 0;
+    if (pqmsg->msg == WM_PAINT) {
+        LayerLock lock(LayerMutex());
+        if (Window* w = FindWindowLocked(pqmsg->hwnd)) paintsBegun = w->paintsBegun;
+    }
     MRESULT result = CallWindowProcUnlocked(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
     if (pqmsg->msg == WM_PAINT) {
         // A window that did not paint is still taken as painted, so WM_PAINT
-        // does not come back for ever.
+        // does not come back for ever. One that did began with WinBeginPaint,
+        // and what was invalidated since (from another thread, say) is still
+        // to be painted.
         LayerLock lock(LayerMutex());
-        if (Window* w = FindWindowLocked(pqmsg->hwnd)) w->needsPaint = false;
+        Window* w = FindWindowLocked(pqmsg->hwnd);
+        if (w && w->paintsBegun == paintsBegun) w->needsPaint = false;
     }
     return result;
 }

@@ -131,6 +131,7 @@ HPS WinBeginPaint(HWND hwnd, HPS, RECTL* prclPaint) {
         Window* w = FindWindowLocked(hwnd);
         if (!w) return 0;
         w->needsPaint = false;
+        ++w->paintsBegun;
         if (prclPaint) *prclPaint = RECTL{0, 0, w->cx, w->cy};
     }
     return OpenSpace(hwnd);

@@ -218,6 +218,37 @@ TEST(Painting, ChildPaintsIntoItsPlaceInTheTopLevelPicture) {
     EXPECT_EQ(black, 32);
 }
 
+// What another thread invalidates while a window paints is painted next;
+// a window that does not paint at all is taken as painted.
+int paintsSeen = 0;
+bool invalidateWhilePainting = false;
+
+MRESULT PaintCountingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    ++paintsSeen;
+    if (!invalidateWhilePainting) return nullptr;
+    HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+    if (paintsSeen == 1) WinInvalidateRect(hwnd, nullptr, FALSE);  // what has changed meanwhile
+    WinEndPaint(hps);
+    return nullptr;
+}
+
+TEST(Painting, AnInvalidationDuringAPaintBringsAnotherPaint) {
+    HAB hab = pmtest::StartHeadless();
+    WinRegisterClass(hab, "Counting", PaintCountingProc, 0, 0);
+    for (bool painting : {true, false}) {
+        SCOPED_TRACE(painting ? "a window that paints" : "a window that does not paint");
+        invalidateWhilePainting = painting;
+        paintsSeen = 0;
+        HWND hwnd = WinCreateWindow(HWND_DESKTOP, "Counting", "", 0, 0, 0, 40, 30, 0, HWND_TOP, 0, nullptr, nullptr);
+        WinShowWindow(hwnd, TRUE);
+        QMSG qmsg;
+        while (WinPeekMsg(hab, &qmsg, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+        EXPECT_EQ(paintsSeen, painting ? 2 : 1);
+        WinDestroyWindow(hwnd);
+    }
+}
+
 TEST(Painting, FontMetricsOfAPresentationSpace) {
     pmtest::StartHeadless();
     HPS hps = WinGetPS(HWND_DESKTOP);
