@@ -82,9 +82,9 @@ public:
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         // Only the end that Xvfb writes to reaches it.
         if (fcntl(fds[1], F_SETFD, 0) != 0) return;
-        pid_ = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
-                      "1024x768x24"},
-                     {}, "/dev/null");
+        pid_ = Spawn(
+            {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
+            {}, "/dev/null");
         close(fds[1]);
         // Xvfb writes the number once it takes connections.
         std::string number;
@@ -151,11 +151,11 @@ TEST_P(LostDisplay, TheProgramEndsAtOnceWithALineThatSaysSo) {
     }
     PrivateXServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    pid_t program = Spawn({VANTREL_BIN_DIR "/vantrel"},
-                          {"DISPLAY=" + server.display(), "VANTREL_DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                           "VANTREL_SYSTEM_PROFILE=" + profile,
-                           "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/vantrel-bus"},
-                          errors);
+    pid_t program =
+        Spawn({VANTREL_BIN_DIR "/vantrel"},
+              {"DISPLAY=" + server.display(), "VANTREL_DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+               "VANTREL_SYSTEM_PROFILE=" + profile, "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/vantrel-bus"},
+              errors);
     ASSERT_GT(program, 0);
     const bool shown = WindowShown(server.display(), c.shown);
     server.Stop();
