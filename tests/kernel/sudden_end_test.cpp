@@ -25,14 +25,14 @@ TEST(SuddenEnd, SaysWhyAndWaitsForAFileBeingRewritten) {
     EXPECT_EXIT(
         {
             std::atomic<bool> underWay{false};
-            std::thread writer([&] {
+            std::thread([&] {
                 // As the in-place commit does: the old content goes, the new one comes.
                 std::lock_guard whole(FileRewriteMutex());
                 underWay = true;
                 std::ofstream(path, std::ios::trunc) << "new ";
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 std::ofstream(path, std::ios::app) << "content, whole\n";
-            });
+            }).detach();
             while (!underWay) std::this_thread::yield();
             KernelEndProcessSuddenly("vantrel: gone\n", 3);
         },
