@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,10 +59,8 @@ ssize_t ReadBounded(void* cookie, char* buffer, size_t size) {
 }
 
 int CloseBounded(void* cookie) {
-    auto* bounded = static_cast<BoundedRead*>(cookie);
-    int result = close(bounded->fd);
-    delete bounded;
-    return result;
+    std::unique_ptr<BoundedRead> bounded(static_cast<BoundedRead*>(cookie));
+    return close(bounded->fd);
 }
 
 }  // namespace
@@ -76,12 +75,13 @@ APIRET DosOpenBoundedFile(const char* pszPath, ULONG cbMost, std::FILE** ppFile)
         close(fd);
         return ERROR_FILE_TOO_LARGE;
     }
-    auto* bounded = new BoundedRead{fd, cbMost};
-    *ppFile = fopencookie(bounded, "rb", {ReadBounded, nullptr, nullptr, CloseBounded});
+    auto bounded = std::make_unique<BoundedRead>(BoundedRead{fd, cbMost});
+    *ppFile = fopencookie(bounded.get(), "rb", {ReadBounded, nullptr, nullptr, CloseBounded});
     if (*ppFile == nullptr) {
-        CloseBounded(bounded);
+        close(fd);
         return ERROR_NOT_ENOUGH_MEMORY;
     }
+    (void)bounded.release();  // the stream's now: CloseBounded frees it
     return NO_ERROR;
 }
 

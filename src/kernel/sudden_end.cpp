@@ -1,12 +1,14 @@
 // Ending the process from any thread at any moment, once no file is half written.
 #include "kernel/sudden_end.h"
 
+#include "kernel/no_destructor.h"
+
 #include <cstring>
 #include <unistd.h>
 
 std::recursive_mutex& FileRewriteMutex() {
-    static std::recursive_mutex* mutex = new std::recursive_mutex;  // never destroyed: used until _exit
-    return *mutex;
+    static NoDestructor<std::recursive_mutex> mutex;
+    return mutex.get();
 }
 
 void KernelEndProcessSuddenly(const char* message, unsigned short exitCode) {
