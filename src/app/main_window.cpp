@@ -192,6 +192,9 @@ MRESULT WNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
         case WM_QUERY_ANSWER:
             ShowQueryOutput(static_cast<const QueryOutputTable*>(PVOIDFROMMP(mp1)));
             return nullptr;
+        case WM_QUERY_WORKER_ENDED:
+            UpdateQueryMenuItem();
+            return nullptr;
         default:
             return WinDefWindowProc(hwnd, message, mp1, mp2);
     }

@@ -74,8 +74,13 @@ SHORT LoadConfiguration(HWND owner) {
     CHAR path[PATH_LENGTH + 1];
     ComposeFilePath(*openSpec, path);
 
-    std::FILE* file = OpenForReading(path);
-    if (file == nullptr) return ReportFileError(owner, UNABLE_TO_OPEN_FILE, path, IDL_OPEN_FILE_LIST);
+    // Only a regular file, and only as much of it as a configuration can hold:
+    // a file far larger (or one that grows while it is read) would hold up the
+    // window while it is read to its end.
+    std::FILE* file = nullptr;
+    APIRET opened = DosOpenBoundedFile(path, CONFIG_FILE_LIMIT, &file);
+    if (opened == ERROR_FILE_TOO_LARGE) return ReportFileError(owner, NOT_A_VANTREL_INI_FILE, path, IDL_OPEN_FILE_LIST);
+    if (opened != NO_ERROR) return ReportFileError(owner, UNABLE_TO_OPEN_FILE, path, IDL_OPEN_FILE_LIST);
     CHAR line[CONFIG_LINE_BUFFER];
     if (ReadConfigLine(line, file) == CONFIG_LINE_NONE) {
         std::fclose(file);

@@ -2,6 +2,7 @@
 // servers' UNIX-format flags as masked text lines, one entry a line.
 #pragma once
 
+#include "config/config_blocks.h"
 #include "pm/pm.h"
 #include "resources/resource_ids.h"
 
@@ -31,6 +32,11 @@ SHORT ReportFileError(HWND owner, PCSZ text, PCSZ path, USHORT controlId);
 // line end as well.
 inline constexpr int CONFIG_LINE_LENGTH = 148;
 inline constexpr int CONFIG_LINE_BUFFER = 150;
+
+// The most that a configuration file can hold: the header and one line for
+// each printer and server slot, each line at its longest with CR LF. A larger
+// file is no configuration, and is not read.
+inline constexpr ULONG CONFIG_FILE_LIMIT = (1 + 2 * NAME_TABLE_SLOTS) * (CONFIG_LINE_LENGTH + 2);
 
 enum ConfigLineRead {
     CONFIG_LINE_NONE,   // the end of the file (a read error counts as the end)

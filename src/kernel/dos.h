@@ -21,6 +21,7 @@ inline constexpr APIRET ERROR_NOT_READY = 21;
 inline constexpr APIRET ERROR_INVALID_PARAMETER = 87;
 inline constexpr APIRET ERROR_BUFFER_OVERFLOW = 111;
 inline constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
+inline constexpr APIRET ERROR_FILE_TOO_LARGE = 223;
 inline constexpr APIRET ERROR_INVALID_SEGMENT_NUMBER = 180;
 
 // ---- Segments ---------------------------------------------------------------
@@ -149,6 +150,12 @@ APIRET DosBufReset(std::FILE* file);
 // path names - a FIFO, a directory, a device - is refused at once with
 // ERROR_ACCESS_DENIED, so an open never waits for a writer or a device.
 APIRET DosOpenRegularFile(const char* pszPath, const char* pszMode, std::FILE** ppFile);
+
+// Opens a regular file for reading ("rb") as DosOpenRegularFile does, for a
+// format that holds at most cbMost bytes: a file larger than that once it is
+// open is refused with ERROR_FILE_TOO_LARGE, and the stream ends after cbMost
+// bytes however much the file grows while it is read.
+APIRET DosOpenBoundedFile(const char* pszPath, ULONG cbMost, std::FILE** ppFile);
 
 // A file that takes the place of the one a path names only once it has been
 // written whole, keeping what makes it that file: symbolic links are followed

@@ -1,6 +1,7 @@
 // Replacing a file by a new one without losing the old one on the way, and
 // without changing what the file is: its links, its owner, its permissions.
 #include "kernel/dos.h"
+#include "kernel/sudden_end.h"
 
 #include <cerrno>
 #include <climits>
@@ -205,6 +206,7 @@ APIRET CommitReplacement(FileReplacement* r) {
             result = ERROR_ACCESS_DENIED;
         }
     } else {
+        std::lock_guard whole(FileRewriteMutex());
         bool gathered = std::fflush(r->stream) == 0 && !std::ferror(r->stream);
         if (!gathered || !Rewrite(r->inPlaceFd, r->buffer, r->bufferSize)) {
             result = ERROR_ACCESS_DENIED;

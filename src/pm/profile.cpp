@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -29,10 +30,25 @@ std::string Trim(const std::string& s) {
     return s.substr(first, last - first + 1);
 }
 
+// Far more than the settings of a desktop. A larger file, or whatever is not
+// a regular file (a FIFO that nobody writes, /dev/zero), counts as no profile:
+// start-up does not wait for it or read it without end.
+constexpr ULONG kProfileLimit = 64 * 1024;
+
+// The profile's text; empty when there is none that may be read.
+std::string ReadProfile() {
+    std::FILE* file = nullptr;
+    if (DosOpenBoundedFile(ProfilePath().c_str(), kProfileLimit, &file) != NO_ERROR) return {};
+    std::string text;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+    std::fclose(file);
+    return text;
+}
+
 // The value of key in [application], or false when the file or key is missing.
 bool FindProfileString(const std::string& application, const std::string& key, std::string& value) {
-    std::ifstream file(ProfilePath());
-    if (!file) return false;
+    std::istringstream file(ReadProfile());
     std::string line;
     bool inSection = false;
     while (std::getline(file, line)) {

@@ -29,9 +29,9 @@ struct WorkerKind {
     ULONG* stackAddress;
     USHORT menuItem;
     PFNTHREAD body;
-    // Works out the menu item once the object window is gone; without one the
-    // item is simply enabled again before that.
-    void (*updateMenuItem)();
+    // Posted to the main window once the object window is gone, for it to work
+    // out the menu item; without one the item is simply enabled again before that.
+    ULONG endedMessage;
     // Set from the start until the worker has its object window: a second start
     // in between is refused, though the window does not exist yet.
     std::atomic<bool> starting{false};
@@ -40,11 +40,11 @@ struct WorkerKind {
 WorkerKind& Kind(PrintWorker kind) {
     static WorkerKind kinds[] = {
         {"FPRINT", AppState.szPrintClass, FPRINTOBJWNDPROC, &AppState.hwndPrintObject, &AppState.selPrintStack,
-         &AppState.pPrintStack, IDM_PRINT, PrintThread, nullptr},
+         &AppState.pPrintStack, IDM_PRINT, PrintThread, 0},
         {"FSELECTDID_PRINT", AppState.szSelectPrintClass, FSELECTDID_PRINTOBJWNDPROC, &AppState.hwndSelectPrintObject,
-         &AppState.selSelectPrintStack, &AppState.pSelectPrintStack, IDM_PRINT, SelectPrintThread, nullptr},
+         &AppState.selSelectPrintStack, &AppState.pSelectPrintStack, IDM_PRINT, SelectPrintThread, 0},
         {"FQUERYREMOTEPRINTER", AppState.szQueryClass, FQUERYREMOTEPRINTEROBJWNDPROC, &AppState.hwndQueryObject,
-         &AppState.selQueryStack, &AppState.pQueryStack, IDM_QUERYPRINTER, QueryThread, UpdateQueryMenuItem},
+         &AppState.selQueryStack, &AppState.pQueryStack, IDM_QUERYPRINTER, QueryThread, WM_QUERY_WORKER_ENDED},
     };
     return kinds[static_cast<int>(kind)];
 }
@@ -68,9 +68,10 @@ void RunWorker(WorkerKind& kind) {
         EnableMenuItem(AppState.hwndFrame, kind.menuItem, FALSE);
         QMSG qmsg;
         while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
-        if (!kind.updateMenuItem) EnableMenuItem(AppState.hwndFrame, kind.menuItem, TRUE);
+        if (!kind.endedMessage) EnableMenuItem(AppState.hwndFrame, kind.menuItem, TRUE);
         WinDestroyWindow(object);
-        if (kind.updateMenuItem) kind.updateMenuItem();
+        // The blocks are the main thread's to read: it may be freeing them just now.
+        if (kind.endedMessage) WinPostMsg(AppState.hwndClient, kind.endedMessage, nullptr, nullptr);
     }
     WinDestroyMsgQueue(hmq);
 

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr size_t TAB_WIDTH = 8;
-constexpr int LAST_ROW = QUERY_OUTPUT_LINES - 1;
 
 std::string ExpandTabs(const std::string& line) {
     std::string text;
@@ -39,8 +38,11 @@ size_t RowEnd(const std::string& text, size_t start) {
 
 }  // namespace
 
-void FillQueryOutput(QueryOutputTable* table, const std::vector<std::string>& lines) {
+void FillQueryOutput(QueryOutputTable* table, const std::vector<std::string>& lines, const std::string& note,
+                     bool countable) {
     std::memset(table, 0, sizeof *table);
+    const int rowsForLines = note.empty() ? QUERY_OUTPUT_LINES : QUERY_OUTPUT_LINES - 1;
+    const int lastRow = rowsForLines - 1;
     int row = 0;
     int linesGiven = 0;
     int linesBeforeLastRow = 0;  // shown whole if the last row has to say what is left out
@@ -50,14 +52,19 @@ void FillQueryOutput(QueryOutputTable* table, const std::vector<std::string>& li
         ++linesGiven;
         for (size_t start = 0; start < text.size(); ++row) {
             size_t end = RowEnd(text, start);
-            if (row < QUERY_OUTPUT_LINES) std::memcpy(table->Line[row], text.data() + start, end - start);
+            if (row < rowsForLines) std::memcpy(table->Line[row], text.data() + start, end - start);
             start = end;
         }
-        if (row <= LAST_ROW) ++linesBeforeLastRow;
+        if (row <= lastRow) ++linesBeforeLastRow;
     }
-    if (row <= QUERY_OUTPUT_LINES) return;
-    int leftOut = linesGiven - linesBeforeLastRow;
-    std::memset(table->Line[LAST_ROW], 0, sizeof table->Line[LAST_ROW]);
-    std::snprintf(table->Line[LAST_ROW], sizeof table->Line[LAST_ROW], "(%d more line%s left out)", leftOut,
-                  leftOut == 1 ? "" : "s");
+    if (row > rowsForLines && countable) {
+        int leftOut = linesGiven - linesBeforeLastRow;
+        std::memset(table->Line[lastRow], 0, sizeof table->Line[lastRow]);
+        std::snprintf(table->Line[lastRow], sizeof table->Line[lastRow], "(%d more line%s left out)", leftOut,
+                      leftOut == 1 ? "" : "s");
+    }
+    if (!note.empty()) {
+        const int noteRow = row < rowsForLines ? row : rowsForLines;
+        std::snprintf(table->Line[noteRow], sizeof table->Line[noteRow], "%s", note.c_str());
+    }
 }

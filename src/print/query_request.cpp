@@ -69,6 +69,38 @@ std::vector<std::string> FailureRows(const lpd::Result& result, const std::strin
     return {"The queue of printer " + printer + " on server " + host + " could not be read.", why};
 }
 
+bool HasText(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (line.find_first_not_of(" \t") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// An answer with nothing to list is not an empty queue: a server lists at
+// least the queue's name or says that it has no entries.
+std::string NoTextRow(const std::vector<std::string>& lines, const std::string& printer,
+                      const lpd::ServerAddress& server) {
+    return "The server " + server.host + (lines.empty() ? " sent nothing" : " sent only blank lines") +
+           " about the queue of printer " + printer + ".";
+}
+
+// The last row, for an answer that did not come to its end.
+std::string EndNote(lpd::AnswerEnd end, const lpd::Timeouts& timeouts) {
+    switch (end) {
+        case lpd::AnswerEnd::Cut:
+            return "(More lines left out: the answer went on past " +
+                   std::to_string(lpd::kQueueStateLimit / (1024 * 1024)) + " MiB, and the rest was not read.)";
+        case lpd::AnswerEnd::NotEnded:
+            return "(The server did not end its answer within " + std::to_string(timeouts.acknowledgement.count()) +
+                   " s: this is what came by then.)";
+        case lpd::AnswerEnd::BrokenOff:
+            return "(The connection broke off before the answer ended: this is what came by then.)";
+        case lpd::AnswerEnd::Closed:
+            break;
+    }
+    return "";
+}
+
 }  // namespace
 
 void AskForQueueState(PCSZ printerName, PCSZ serverName, QueryOutputTable* rows) {
@@ -83,11 +115,20 @@ void AskForQueueState(PCSZ printerName, PCSZ serverName, QueryOutputTable* rows)
     if (lines.empty() && !lpd::ParseServerAddress(serverText, port, server, reason)) {
         lines.push_back("The server name " + serverText + " cannot be used: " + reason + ".");
     }
-    if (lines.empty()) {
-        lpd::Result result = lpd::QueryLongQueueState(server, printer, lpd::TimeoutsFromEnvironment(), lines);
-        if (!result.ok()) lines = FailureRows(result, printer, server);
+    if (!lines.empty()) {
+        FillQueryOutput(rows, lines);
+        return;
     }
-    FillQueryOutput(rows, lines);
+    const lpd::Timeouts timeouts = lpd::TimeoutsFromEnvironment();
+    lpd::AnswerEnd end = lpd::AnswerEnd::Closed;
+    lpd::Result result = lpd::QueryLongQueueState(server, printer, timeouts, lines, &end);
+    if (!result.ok()) {
+        FillQueryOutput(rows, FailureRows(result, printer, server));
+    } else if (!HasText(lines)) {
+        FillQueryOutput(rows, {NoTextRow(lines, printer, server)});
+    } else {
+        FillQueryOutput(rows, lines, EndNote(end, timeouts), end != lpd::AnswerEnd::Cut);
+    }
 }
 
 void QueryRemotePrinter() {

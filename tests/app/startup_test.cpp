@@ -6,6 +6,11 @@
 #include "pm/testing_hooks.h"
 #include "resources/resource_ids.h"
 
+#include <cstdint>
+#include <filesystem>
+
+#include <sys/stat.h>
+
 namespace {
 
 using namespace apptest;
@@ -153,5 +158,59 @@ TEST_F(StartupTest, OtherHelpErrorsAreReportedAndHelpStays) {
                 }),
                 ::testing::ExitedWithCode(1), "");
 }
+
+// ---- Desktop settings that are no settings file -------------------------------
+
+struct HostileProfile {
+    const char* name;
+    // Makes what VANTREL_SYSTEM_PROFILE names, in the test's folder; the path.
+    std::string (*make)(const std::string& dir);
+};
+
+void PrintTo(const HostileProfile& c, std::ostream* os) { *os << c.name; }
+
+std::string DevZero(const std::string&) { return "/dev/zero"; }
+
+std::string FifoNobodyWrites(const std::string& dir) {
+    std::string path = dir + "/system-fifo.ini";
+    if (mkfifo(path.c_str(), 0600) != 0) ADD_FAILURE() << "cannot make " << path;
+    return path;
+}
+
+// A gibibyte with no blocks on the disk, its setting at the very end: read
+// to there, it would end the logo at once.
+std::string HugeFile(const std::string& dir) {
+    std::string path = dir + "/system-huge.ini";
+    const std::string setting = "\n[PM_ControlPanel]\nLogoDisplayTime=0\n";
+    std::ofstream(path) << "";
+    std::filesystem::resize_file(path, (std::uintmax_t{1} << 30) - setting.size());
+    std::ofstream(path, std::ios::app) << setting;
+    return path;
+}
+
+class HostileProfileIgnored : public StartupTest, public ::testing::WithParamInterface<HostileProfile> {};
+
+// Taken as no profile at all: the logo comes at once and, without the
+// setting, stays until Enter.
+TEST_P(HostileProfileIgnored, TheLogoComesAtOnceAndStaysUntilEnter) {
+    std::string path = GetParam().make(dir);
+    setenv("VANTREL_SYSTEM_PROFILE", path.c_str(), 1);
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND logo = robot::WaitForWindow(LOGO);
+                    USER_EXPECT(logo != 0);
+                    USER_EXPECT(robot::WaitIdle());
+                    USER_EXPECT(robot::FindWindow(LOGO) == logo);
+                    robot::Key(VK_NEWLINE);
+                    Exit(WaitForMainWindow());
+                }),
+                ::testing::ExitedWithCode(1), "");
+    if (path.starts_with(dir)) std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileProfileIgnored,
+                         ::testing::Values(HostileProfile{"DevZero", DevZero},
+                                           HostileProfile{"FifoNobodyWrites", FifoNobodyWrites},
+                                           HostileProfile{"HugeFile", HugeFile}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -224,6 +224,49 @@ TEST_F(ConfigFile, LoadTakesLfOrCrLfLineEndsAndALastLineWithoutOne) {
     EXPECT_EQ(printers, (Entries{{0, "A lf"}, {1, "B crlf"}, {2, "C last"}}));
 }
 
+// The largest configuration there can be: every slot used, every line at the
+// longest the reader takes. It loads whole; one byte more and the file is no
+// configuration.
+TEST_F(ConfigFile, TheLargestConfigurationLoadsAndALargerFileIsRefused) {
+    auto padded = [](std::string start, const std::string& rest) {
+        start.append(CONFIG_LINE_LENGTH - start.size() - rest.size(), ' ');
+        return start + rest;
+    };
+    std::vector<std::string> lines = {padded("Vantrel 128 128", "")};
+    std::vector<std::string> entries;
+    for (int slot = 0; slot < NAME_TABLE_SLOTS; ++slot) {
+        std::string name = "P" + std::to_string(slot);
+        entries.push_back(name + " " + std::string(ENTRY_LENGTH - name.size() - 1, 'd'));
+        lines.push_back(padded(std::to_string(slot), " printer = " + entries.back()));
+    }
+    for (int slot = 0; slot < NAME_TABLE_SLOTS; ++slot) {
+        lines.push_back(padded(std::to_string(slot), " server = Y " + entries[slot]));
+    }
+    const std::string bytes = MaskedFile(lines);
+    ASSERT_EQ(bytes.size(), CONFIG_FILE_LIMIT);
+    SHORT whole = -1, larger = -1;
+    size_t printers = 0, servers = 0;
+    program.Run([&](ClientWindow&, OwnerWindow& owner) {
+        SetFileSpec(FetchConfigOpenSpec(), dir.path, "largest.ini");
+        WriteBytes(dir.File("largest.ini"), bytes);
+        whole = LoadConfiguration(owner.hwnd);
+        printers = UsedEntries(FetchPrinterBlock()->PrinterTable).size();
+        servers = UsedEntries(FetchServerBlock()->ServerTable).size();
+        WriteBytes(dir.File("largest.ini"), bytes + "\n");
+        larger = LoadConfiguration(owner.hwnd);
+    });
+    HWND box = robot::WaitForMessageBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(robot::MessageBoxText(box), "Not a Vantrel INI file, " + dir.File("largest.ini") + ".");
+    ASSERT_TRUE(robot::AnswerMessageBox(box, MBID_RETRY));
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_EQ(whole, 1);
+    EXPECT_EQ(printers, 128u);
+    EXPECT_EQ(servers, 128u);
+    EXPECT_EQ(larger, 0);
+    EXPECT_EQ(UsedEntries(FetchPrinterBlock()->PrinterTable).size(), 128u) << "the refused file changed nothing";
+}
+
 // ---- A load that is refused leaves everything as it was ------------------------
 
 struct RefusedLoad {

@@ -5,6 +5,10 @@
 #include "config/config_test_support.h"
 
 #include <cstring>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -185,6 +189,50 @@ TEST_F(ConfigDialogTest, SaveWithoutAFileAndSaveBeforeExitReachTheSaveDialog) {
         },
         ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(UnmaskedLines(c + "/at-exit.ini"), std::vector<std::string>{"Vantrel 0 0"});
+}
+
+// Files in the list that are no configuration: a link to a device that never
+// ends, a FIFO that nobody writes and a gibibyte with a good header (and no
+// blocks on the disk). Each is refused at once, the window answers, and the
+// configuration stays what it was.
+TEST_F(ConfigDialogTest, OpenRefusesADeviceAFifoAndAHugeFileAtOnce) {
+    const std::string folder = Directory("hostile");
+    ASSERT_EQ(symlink("/dev/zero", (folder + "/zero.ini").c_str()), 0);
+    ASSERT_EQ(mkfifo((folder + "/fifo.ini").c_str(), 0600), 0);
+    const std::string huge = File("hostile/huge.ini", MaskedFile({"Vantrel 0 0"}));
+    std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);
+    struct Refused {
+        const char* name;
+        const char* text;
+    };
+    const std::vector<Refused> refused = {{"zero.ini", "Unable to open file "},
+                                          {"fifo.ini", "Unable to open file "},
+                                          {"huge.ini", "Not a Vantrel INI file, "}};
+    EXPECT_EXIT(
+        {
+            UseDrives({"c", "hostile"});
+            RunVantrel([&] {
+                WaitForMainWindow();
+                HWND dialog = OpenDialog(IDM_OPEN, OPEN_TITLE);
+                Pick(dialog, IDL_FILES, "saved.ini");
+                Press(dialog, DID_OK);
+                USER_EXPECT(robot::WaitForWindowGone(OPEN_TITLE));
+                dialog = OpenDialog(IDM_OPEN, OPEN_TITLE);
+                OpenInList(dialog, "[D:]");
+                for (const Refused& file : refused) {
+                    Pick(dialog, IDL_FILES, file.name);
+                    Press(dialog, DID_OK);
+                    robot::AnswerMessageBox(ExpectBox(file.text + folder + "/" + file.name + "."), MBID_RETRY);
+                    USER_EXPECT(robot::Focus() == Control(dialog, IDL_FILES));
+                }
+                Press(dialog, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(OPEN_TITLE));
+                USER_EXPECT(std::string(FetchPrinterBlock()->PrinterTable.Entry[0]) == "PRN1 Laser");
+                USER_EXPECT(std::string(FetchConfigSaveSpec()->szFileName) == "saved.ini");
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

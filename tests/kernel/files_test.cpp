@@ -52,4 +52,46 @@ TEST(Files, OpenRegularFileRefusesEverythingElseAtOnce) {
     rmdir(folder.c_str());
 }
 
+// A bounded file: what is not a regular file is refused as before, a file
+// over the bound is refused by its size, and one that grows while it is read
+// gives no more than the bound.
+TEST(Files, OpenBoundedFileGivesNoMoreThanItsBound) {
+    std::string folder = ::testing::TempDir() + "/open-bounded-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    auto write = [](const std::string& path, const std::string& text, const char* mode) {
+        std::FILE* made = std::fopen(path.c_str(), mode);
+        ASSERT_NE(made, nullptr);
+        std::fputs(text.c_str(), made);
+        std::fclose(made);
+    };
+    write(folder + "/at", std::string(100, 'a'), "w");
+    write(folder + "/over", std::string(101, 'o'), "w");
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0644), 0);
+    const struct {
+        std::string path;
+        APIRET result;
+    } cases[] = {
+        {folder + "/at", NO_ERROR},
+        {folder + "/over", ERROR_FILE_TOO_LARGE},
+        {folder + "/fifo", ERROR_ACCESS_DENIED},
+        {"/dev/zero", ERROR_ACCESS_DENIED},
+        {folder + "/missing", ERROR_FILE_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        std::FILE* file = reinterpret_cast<std::FILE*>(1);
+        EXPECT_EQ(DosOpenBoundedFile(c.path.c_str(), 100, &file), c.result) << c.path;
+        EXPECT_EQ(file != nullptr, c.result == NO_ERROR) << c.path;
+        if (file) std::fclose(file);
+    }
+    std::FILE* growing = nullptr;
+    ASSERT_EQ(DosOpenBoundedFile((folder + "/at").c_str(), 100, &growing), NO_ERROR);
+    write(folder + "/at", std::string(50, 'g'), "a");
+    std::string got;
+    for (int c; (c = std::fgetc(growing)) != EOF;) got.push_back(static_cast<char>(c));
+    std::fclose(growing);
+    EXPECT_EQ(got, std::string(100, 'a'));
+    for (const char* name : {"/at", "/over", "/fifo"}) std::remove((folder + name).c_str());
+    rmdir(folder.c_str());
+}
+
 }  // namespace

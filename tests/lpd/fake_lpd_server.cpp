@@ -183,8 +183,17 @@ void FakeLpdServer::Handle(int fd, ReceivedJob& job) {
     if (job.command == '\x03' || job.command == '\x04') {
         if (behaviour_.at == AckPoint::QueueState && behaviour_.fault == Fault::Silent) {
             peer.WaitForClientToLeave();
+        } else if (behaviour_.flood_queue_state) {
+            std::string lines;
+            for (std::uint64_t number = 1;; ++number) {
+                lines += "job " + std::to_string(number) + " flood.txt\n";
+                if (lines.size() < 64 * 1024) continue;
+                if (!peer.Send(lines)) break;
+                lines.clear();
+            }
         } else if (!behaviour_.queue_states.empty()) {
             peer.Send(behaviour_.queue_states[std::min(queue_states_sent_++, behaviour_.queue_states.size() - 1)]);
+            if (behaviour_.hold_after_queue_state) peer.WaitForClientToLeave();
         }
         return;
     }

@@ -39,6 +39,11 @@ struct FakeLpdBehaviour {
     // The answers to queue state requests, one per request in turn; the last
     // one answers every request after it.
     std::vector<std::string> queue_states;
+    // After its queue state answer, keep the connection open until the client leaves.
+    bool hold_after_queue_state = false;
+    // Answer a queue state request with numbered lines that never end, until
+    // the client leaves.
+    bool flood_queue_state = false;
 };
 
 struct ReceivedJob {

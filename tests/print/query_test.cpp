@@ -169,18 +169,115 @@ TEST_F(QueryTest, TheAnswerIsListedInTheServersOrderAndContinueClosesIt) {
         ::testing::ExitedWithCode(1), "");
 }
 
-TEST_F(QueryTest, AnEmptyAnswerShowsAnEmptyList) {
-    FakeLpdServer server({.queue_states = {"\n\n"}});
+// No text is no queue listing: the user is told what came instead of being
+// shown an empty list, which would look like an empty queue.
+TEST_F(QueryTest, AnAnswerWithNoTextSaysSo) {
+    FakeLpdServer server({.queue_states = {"", "\n \t\n"}});
     UsePort(server.port());
     EXPECT_EXIT(RunVantrel([] {
                     HWND frame = WaitForMainWindow();
                     Select(frame, "PRN1", "localhost");
                     HWND dialog = Query(frame);
-                    ExpectListed(dialog, {});
+                    ExpectListed(dialog, {"The server localhost sent nothing about the queue of printer PRN1."});
+                    Continue(dialog);
+                    USER_EXPECT(robot::WaitUntil([&] { return QueryEnabled(frame); }));
+                    dialog = Query(frame);
+                    ExpectListed(dialog,
+                                 {"The server localhost sent only blank lines about the queue of printer PRN1."});
                     Continue(dialog);
                     Exit(frame);
                 }),
                 ::testing::ExitedWithCode(1), "");
+}
+
+// ---- Answers that do not come to their end ------------------------------------
+
+std::string NumberedJobs(int from, int to) {
+    std::string lines;
+    for (int job = from; job <= to; ++job) lines += "job " + std::to_string(job) + "\n";
+    return lines;
+}
+
+Rows NumberedRows(int from, int to, const std::string& suffix = "") {
+    Rows rows;
+    for (int job = from; job <= to; ++job) rows.push_back("job " + std::to_string(job) + suffix);
+    return rows;
+}
+
+Rows With(Rows rows, const std::vector<std::string>& more) {
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
+
+const std::string CUT_NOTE = "(More lines left out: the answer went on past 1 MiB, and the rest was not read.)";
+const std::string HELD_NOTE = "(The server did not end its answer within 2 s: this is what came by then.)";
+
+struct UnendedAnswer {
+    const char* name;
+    FakeLpdBehaviour server;
+    Rows rows;
+};
+
+void PrintTo(const UnendedAnswer& c, std::ostream* out) { *out << c.name; }
+
+class QueryUnendedAnswer : public QueryTest, public ::testing::WithParamInterface<UnendedAnswer> {};
+
+// What came is shown, and the last row says how the answer ended: a server
+// that answers and keeps the connection open loses nothing, and an answer
+// too long to read whole is not counted as if it were whole.
+TEST_P(QueryUnendedAnswer, ShowsWhatCameAndSaysHowItEnded) {
+    FakeLpdServer server(GetParam().server);
+    UsePort(server.port());
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    Select(frame, "PRN1", "localhost");
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_QUERYPRINTER));
+                    HWND dialog = robot::WaitForWindow(QUERY_TITLE, (DEADLINE_SECONDS + 10) * 1000);
+                    USER_EXPECT(dialog != 0);
+                    ExpectListed(dialog, GetParam().rows);
+                    Continue(dialog);
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+// 41,943 lines of 25 bytes make a little over 1 MiB; four times that is 4 MiB.
+const std::string FOUR_MIB = [] {
+    std::string answer;
+    for (int job = 1; answer.size() < 4 * 1024 * 1024; ++job) answer += "job " + std::to_string(job) + " of many.txt\n";
+    return answer;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QueryUnendedAnswer,
+    ::testing::Values(
+        UnendedAnswer{"AnsweredThenHeld",
+                      {.queue_states = {"Printer: PRN1@host\n1 ann 7 a.txt\n"}, .hold_after_queue_state = true},
+                      {"Printer: PRN1@host", "1 ann 7 a.txt", HELD_NOTE}},
+        UnendedAnswer{"HeldPastTheRows",
+                      {.queue_states = {NumberedJobs(1, 200)}, .hold_after_queue_state = true},
+                      With(NumberedRows(1, 126), {"(74 more lines left out)", HELD_NOTE})},
+        UnendedAnswer{"FourMiB", {.queue_states = {FOUR_MIB}}, With(NumberedRows(1, 127, " of many.txt"), {CUT_NOTE})},
+        UnendedAnswer{"Flood", {.flood_queue_state = true}, With(NumberedRows(1, 127, " flood.txt"), {CUT_NOTE})}),
+    [](const ::testing::TestParamInfo<UnendedAnswer>& info) { return info.param.name; });
+
+// The window closes while the worker is still waiting, and the worker ends
+// after the window's blocks are gone: it leaves them to the main thread,
+// which has none by then, and the process ends cleanly once it has.
+TEST_F(QueryTest, TheWindowClosesWhileTheQueryWorkerEnds) {
+    FakeLpdServer server({.queue_states = {"Printer: PRN1@host\n"}, .hold_after_queue_state = true});
+    UsePort(server.port());
+    EXPECT_EXIT(
+        RunVantrel(
+            [] {
+                HWND frame = WaitForMainWindow();
+                Select(frame, "PRN1", "localhost");
+                USER_EXPECT(robot::ClickMenuItem(frame, IDM_QUERYPRINTER));
+                USER_EXPECT(robot::WaitUntil([] { return WinIsWindow(AppState.hab, AppState.hwndQueryObject); }));
+                Exit(frame);
+            },
+            true),
+        ::testing::ExitedWithCode(1), "");
 }
 
 // Closing the dialog only hides it; the next query shows the same dialog

@@ -92,7 +92,10 @@ bool SdlDisplay::Open(std::string& error) {
     // The layer has drawn every picture already: a window's own surface
     // (X11 shared memory) shows it without starting a GPU renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (IsSet("DISPLAY")) PassOverWakeUpsOfClosedWindows();
+    if (IsSet("DISPLAY")) {
+        PassOverWakeUpsOfClosedWindows();
+        EndProcessWhenTheDisplayIsLost();
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
         error = std::string("cannot connect to the display") + (display ? std::string(" ") + display : "") + " (" +
@@ -106,6 +109,7 @@ bool SdlDisplay::Open(std::string& error) {
         SDL_Quit();
         return false;
     }
+    if (IsSet("DISPLAY")) EndProcessWhenTheDisplayIsLost();
     PrepareBorderlessWindows();
     windowManager_ = WindowManagerRuns();
     screenWidth_ = mode.w;

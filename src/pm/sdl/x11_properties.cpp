@@ -1,6 +1,8 @@
 // X11 properties set through SDL's own connection to the display.
 #include "pm/sdl/x11_properties.h"
 
+#include "kernel/sudden_end.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -32,7 +34,26 @@ int PassOverSendToClosedWindow(Display* display, XErrorEvent* error) {
     return handlerBefore ? handlerBefore(display, error) : 0;
 }
 
+// The exit status that tells a lost display from a normal end (1) and a
+// failed start (0).
+constexpr unsigned short kDisplayLost = 3;
+
+int EndOnLostConnection(Display* display) {
+    // Composed without allocating: this may run on any thread that called X.
+    static char message[256];
+    const char* name = display ? DisplayString(display) : nullptr;
+    SDL_strlcpy(message, "vantrel: lost the connection to the display", sizeof message);
+    if (name && *name) {
+        SDL_strlcat(message, " ", sizeof message);
+        SDL_strlcat(message, name, sizeof message);
+    }
+    SDL_strlcat(message, "\n", sizeof message);
+    KernelEndProcessSuddenly(message, kDisplayLost);
+}
+
 }  // namespace
+
+void EndProcessWhenTheDisplayIsLost() { XSetIOErrorHandler(EndOnLostConnection); }
 
 void PassOverWakeUpsOfClosedWindows() {
     XErrorHandler before = XSetErrorHandler(PassOverSendToClosedWindow);

@@ -32,6 +32,14 @@ void PrepareBorderlessWindows();
 // the answer to a late wake-up may come only as it closes its connections.
 void PassOverWakeUpsOfClosedWindows();
 
+// When the connection to the X server breaks, Xlib's own handler ends the
+// process with exit(): the exit-time destructors then run while other
+// threads still use what they destroy, and some of them call X again on the
+// dead connection, where they wait or spin for good. Instead the process
+// ends at once with a line on standard error and exit status 3. Call before
+// SDL starts and again once it has, as SDL may put in handlers of its own.
+void EndProcessWhenTheDisplayIsLost();
+
 // True when a window manager runs on the X display (one that can iconify
 // windows and hands the keyboard focus on); true on other video systems.
 bool WindowManagerRuns();
