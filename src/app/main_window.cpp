@@ -128,8 +128,9 @@ void Command(HWND hwnd, USHORT command) {
 
 MRESULT Close(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if (AppState.ConfigModified != 0) {
+        // Enter answers Cancel: a key pressed without reading loses nothing.
         USHORT answer = WinMessageBox(HWND_DESKTOP, hwnd, CLOSE_QUESTION, AppState.szClassName, 0,
-                                      MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+                                      MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3);
         if (answer == MBID_CANCEL) return nullptr;
         if (answer == MBID_NO) {
             // The save closes the window when it succeeds.

@@ -417,6 +417,10 @@ inline constexpr ULONG MB_ICONQUESTION = 0x0010;
 inline constexpr ULONG MB_ICONEXCLAMATION = 0x0020;
 inline constexpr ULONG MB_ICONASTERISK = 0x0030;
 inline constexpr ULONG MB_ICONHAND = 0x0040;
+// Which button Enter presses and the focus starts on; the first when none is named.
+inline constexpr ULONG MB_DEFBUTTON1 = 0x0000;
+inline constexpr ULONG MB_DEFBUTTON2 = 0x0100;
+inline constexpr ULONG MB_DEFBUTTON3 = 0x0200;
 inline constexpr ULONG MB_APPLMODAL = 0x0000;
 inline constexpr ULONG MB_MOVEABLE = 0x4000;
 inline constexpr USHORT MBID_OK = 1;
