@@ -39,7 +39,8 @@ void PostCommand(HWND hwnd, USHORT command) { WinPostMsg(hwnd, WM_COMMAND, MPFRO
 
 void Save(HWND hwnd) {
     const FileSpec* current = FetchConfigSaveSpec();
-    if (current->szDirectory[0] != '\0' && current->szFileName[0] != '\0') {
+    // A name the Save dialog refused, left stored when it was cancelled, is no name.
+    if (current->szDirectory[0] != '\0' && !IsConfigFileNameRefused(current->szFileName)) {
         SaveConfiguration(hwnd, 1);
     } else {
         PostCommand(hwnd, IDM_SAVEAS);

@@ -4,6 +4,7 @@
 
 #include "config/config_test_support.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -143,6 +144,47 @@ TEST_F(ConfigDialogTest, SaveRefusesABlankNameAndACutPickButTakesATypedName) {
         },
         ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(UnmaskedLines(c + "/mine.ini"), std::vector<std::string>{"Vantrel 0 0"});
+}
+
+// The Save dialog refused the blank name and was cancelled: the refused
+// name stays stored, and neither File > Save nor "save, then exit" may write
+// a file of that name; both ask for a name instead.
+TEST_F(ConfigDialogTest, ARefusedNameLeftStoredIsNoNameForSave) {
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([] {
+                WaitForMainWindow();
+                AppState.ConfigModified = 1;
+                HWND dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox(NAME_NOT_COMPLETED), MBID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                USER_EXPECT(std::string(FetchConfigSaveSpec()->szFileName) == " ");
+
+                USER_EXPECT(robot::ClickMenuItem(AppState.hwndFrame, IDM_SAVE));
+                dialog = robot::WaitForWindow(SAVE_TITLE);
+                USER_EXPECT(dialog != 0);
+                Press(dialog, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                USER_EXPECT(AppState.ConfigModified == 1);
+
+                Exit();
+                robot::AnswerMessageBox(robot::WaitForMessageBox(), MBID_NO);
+                dialog = robot::WaitForWindow(SAVE_TITLE);
+                USER_EXPECT(dialog != 0);
+                Press(dialog, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                robot::WaitIdle();
+                USER_EXPECT(AppState.ConfigModified == 3);
+                Exit();
+                robot::AnswerMessageBox(robot::WaitForMessageBox(), MBID_YES);
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    std::vector<std::string> names = configtest::TempDirectory::NamesIn(c);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"saved.ini", "sub"}));
 }
 
 // File > Save without a file, and the close question's "save, then exit".
