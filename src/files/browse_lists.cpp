@@ -31,6 +31,24 @@ constexpr int FILE_ITEM_SIZE = PICKED_NAME_LENGTH + 1;
 // "[C:]": "[" first, ":" third and "]" fourth; the letter second.
 bool IsDriveEntry(const CHAR* text) { return text[0] == '[' && text[1] != '\0' && text[2] == ':' && text[3] == ']'; }
 
+int DriveCount() {
+    USHORT drive = 0;
+    ULONG driveMap = 0;
+    DosQCurDisk(&drive, &driveMap);
+    int count = 0;
+    for (int i = 0; i < DRIVE_LETTERS; ++i) count += (driveMap >> i) & 1;
+    return count;
+}
+
+// A directory may be named like a drive entry ("[D:]"); only the entries that
+// the fill appended after the directories, one per drive, are drives.
+bool IsDriveItem(HWND dialog, SHORT item, const CHAR* text) {
+    if (!IsDriveEntry(text)) return false;
+    auto count = static_cast<SHORT>(
+        SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDL_DIRECTORIES, LM_QUERYITEMCOUNT, nullptr, nullptr)));
+    return item >= count - DriveCount();
+}
+
 void InsertItem(HWND dialog, USHORT listId, SHORT where, PCSZ text) {
     WinSendDlgItemMsg(dialog, listId, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(where)), MPFROMP(text));
 }
@@ -70,7 +88,7 @@ MRESULT DirectoryListNotification(HWND dialog, USHORT code, PCSZ pattern) {
     if (item == LIT_NONE) return nullptr;  // Enter or a double click with nothing selected
     CHAR text[DIRECTORY_ITEM_SIZE];
     ItemText(dialog, IDL_DIRECTORIES, item, text, sizeof text);
-    if (IsDriveEntry(text)) {
+    if (IsDriveItem(dialog, item, text)) {
         OpenDrive(dialog, text[1]);
     } else {
         // A directory that cannot be entered leaves the lists as they were.

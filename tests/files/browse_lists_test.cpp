@@ -136,6 +136,42 @@ TEST_F(BrowseTest, ThePickedNameStaysWhileTheUserBrowses) {
         ::testing::ExitedWithCode(1), "");
 }
 
+// Only the entries after the directories are drives: a directory may be
+// named like one, and opening it enters it.
+TEST_F(BrowseTest, DirectoriesNamedLikeDrivesAreEntered) {
+    Directory("c/[A:]");
+    Directory("c/[E:]");
+    EXPECT_EXIT(
+        {
+            UseDrives({"c", "d", "e"});
+            RunVantrel([this] {
+                WaitForMainWindow();
+                HWND dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
+                std::vector<std::string> items = Items(dialog, IDL_DIRECTORIES);
+                USER_EXPECT(items.size() == 6 + DRIVES.size());
+                USER_EXPECT(std::vector<std::string>(items.end() - 3, items.end()) == DRIVES);
+                for (const char* name : {"[E:]", "[A:]"}) {
+                    Pick(dialog, IDL_DIRECTORIES, name);  // the directory: it comes first
+                    robot::Key(VK_NEWLINE);
+                    robot::WaitIdle();
+                    USER_EXPECT(robot::MessageBoxes().empty());
+                    USER_EXPECT(FieldText(dialog, IDE_CURRENT_DIRECTORY) == c + "/" + name);
+                    USER_EXPECT(Items(dialog, IDL_DIRECTORIES) == With({".."}, DRIVES));
+                    OpenInList(dialog, "..");
+                    USER_EXPECT(FieldText(dialog, IDE_CURRENT_DIRECTORY) == c + "/");
+                }
+                // The drive of the same name is still the drive.
+                PickAt(dialog, IDL_DIRECTORIES, static_cast<LONG>(items.size() - 1));
+                robot::Key(VK_NEWLINE);
+                robot::WaitIdle();
+                USER_EXPECT(FieldText(dialog, IDE_CURRENT_DIRECTORY) == e + "/");
+                Press(dialog, DID_CANCEL);
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
 // Enter, or a double click where no item is, with nothing selected.
 TEST_F(BrowseTest, OpeningWithNothingSelectedIsIgnored) {
     EXPECT_EXIT(
