@@ -106,6 +106,36 @@ TEST_F(ConfigDialogTest, SaveOntoAnExistingFileAsksAndEachAnswerDoesWhatItSays) 
     EXPECT_EQ(UnmaskedLines(saved), (std::vector<std::string>{"Vantrel 1 0", "0 printer = PRN9 New"}));
 }
 
+// A file that may not be read is there all the same: it is not overwritten
+// without the question.
+TEST_F(ConfigDialogTest, SaveOntoAFileThatCannotBeReadAsksFirst) {
+    const std::string locked = File("c/locked.ini", MaskedFile({"Vantrel 1 0", "0 printer = OLD1 Kept"}), 0200);
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunAsUser();
+            RunVantrel([&] {
+                WaitForMainWindow();
+                std::strcpy(FetchPrinterBlock()->PrinterTable.Entry[0], "PRN9 New");
+                HWND dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                Pick(dialog, IDL_FILES, "locked.ini");
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox(OverwriteQuestion(locked)), MBID_NO);
+                USER_EXPECT(robot::Focus() == Control(dialog, IDE_FILE_NAME));
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox(OverwriteQuestion(locked)), MBID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox(OverwriteQuestion(locked)), MBID_YES);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(UnmaskedLines(locked), (std::vector<std::string>{"Vantrel 1 0", "0 printer = PRN9 New"}));
+}
+
 TEST_F(ConfigDialogTest, SaveRefusesABlankNameAndACutPickButTakesATypedName) {
     const std::string longName = std::string(90, 'n') + ".ini";
     File("c/" + longName);

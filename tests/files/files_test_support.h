@@ -66,6 +66,23 @@ protected:
         KernelUseMountTable(mountPoints);
     }
 
+    // Root reads and lists what the permission bits keep from a user: when
+    // the tests run as root, the program runs as a user of its own, who owns
+    // the test's folder. Called in the child before the program runs.
+    void RunAsUser() const {
+        if (geteuid() != 0) return;
+        constexpr uid_t USER = 65534;
+        std::error_code ignored;
+        lchown(dir.c_str(), USER, USER);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ignored)) {
+            lchown(entry.path().c_str(), USER, USER);
+        }
+        if (setresgid(USER, USER, USER) != 0 || setresuid(USER, USER, USER) != 0) {
+            std::perror("cannot become a user of its own");
+            _exit(2);
+        }
+    }
+
     std::string dir;
     std::string tree;
 };
