@@ -196,7 +196,11 @@ HWND OpenDialog(HWND parent, HWND owner, PFNWP proc, const DialogLayout& layout,
     if (!focusSet) {
         HWND first = layout.initialFocusId ? WinWindowFromID(dialog, layout.initialFocusId) : 0;
         if (!first) first = FirstTabStop(dialog);
-        WinSetFocus(HWND_DESKTOP, first ? first : dialog);
+        if (first) {
+            FocusDialogItem(first);
+        } else {
+            WinSetFocus(HWND_DESKTOP, dialog);
+        }
     }
     return dialog;
 }

@@ -46,6 +46,11 @@ DialogState* DialogStateLocked(Window* w);
 // A control that Tab can move the focus to: a shown, enabled tab stop.
 bool TakesTabLocked(const Window* control);
 
+// The dialog manager gives a control the focus (when the dialog opens, on
+// Tab, Shift+Tab or a mnemonic): an entry field then has its whole text
+// selected, so that typing replaces it. Not under the layer's lock.
+void FocusDialogItem(HWND control);
+
 // A control of the dialog, placed in pixels relative to the dialog's client
 // area (origin at its lower left).
 struct DialogItem {

@@ -482,6 +482,8 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (changed) NotifyOwner(hwnd, EN_CHANGE);
             return MRFROMLONG(TRUE);
         }
+        case WM_QUERYDLGCODE:
+            return MRFROMLONG(DLGC_ENTRYFIELD);
         case WM_PAINT:
             Paint(hwnd, *st);
             return nullptr;

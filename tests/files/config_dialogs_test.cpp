@@ -106,6 +106,37 @@ TEST_F(ConfigDialogTest, SaveOntoAnExistingFileAsksAndEachAnswerDoesWhatItSays) 
     EXPECT_EQ(UnmaskedLines(saved), (std::vector<std::string>{"Vantrel 1 0", "0 printer = PRN9 New"}));
 }
 
+// Typed straight into the field the dialog opens with: the name typed is
+// the name saved, and Open lists it.
+TEST_F(ConfigDialogTest, SaveAsSavesTheNameTypedAndOpenFindsIt) {
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([this] {
+                WaitForMainWindow();
+                std::strcpy(FetchPrinterBlock()->PrinterTable.Entry[0], "PRN9 Mine");
+                HWND dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                USER_EXPECT(robot::Focus() == Control(dialog, IDE_FILE_NAME));
+                robot::Type("mine.ini");
+                robot::Key(VK_NEWLINE);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                USER_EXPECT(std::string(FetchConfigSaveSpec()->szFileName) == "mine.ini");
+                USER_EXPECT(robot::ClickMenuItem(AppState.hwndFrame, IDM_NEW));
+                dialog = OpenDialog(IDM_OPEN, OPEN_TITLE);
+                USER_EXPECT(Items(dialog, IDL_FILES) == (std::vector<std::string>{"mine.ini", "saved.ini"}));
+                Pick(dialog, IDL_FILES, "mine.ini");
+                Press(dialog, DID_OK);
+                USER_EXPECT(robot::WaitForWindowGone(OPEN_TITLE));
+                USER_EXPECT(std::string(FetchPrinterBlock()->PrinterTable.Entry[0]) == "PRN9 Mine");
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    std::vector<std::string> names = configtest::TempDirectory::NamesIn(c);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"mine.ini", "saved.ini", "sub"}));
+}
+
 // A file that may not be read is there all the same: it is not overwritten
 // without the question.
 TEST_F(ConfigDialogTest, SaveOntoAFileThatCannotBeReadAsksFirst) {
