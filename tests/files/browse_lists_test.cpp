@@ -1,6 +1,8 @@
 // Browsing drives, directories and files in the file dialogs.
 #include "files_test_support.h"
 
+#include <filesystem>
+
 namespace {
 
 using namespace filestest;
@@ -129,6 +131,69 @@ TEST_F(BrowseTest, ThePickedNameStaysWhileTheUserBrowses) {
                 // The process stays where the browsing left it: the next dialog opens there.
                 dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
                 USER_EXPECT(FieldText(dialog, IDE_CURRENT_DIRECTORY) == e + "/");
+                Press(dialog, DID_CANCEL);
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+constexpr const char* DIRECTORY_ERROR = "The directory cannot be listed, returning to the previous directory.";
+
+// A directory that may be entered but not listed (x without r): entering it
+// is taken back, with the reason, so the lists never stand empty.
+TEST_F(BrowseTest, ADirectoryThatCannotBeListedIsReportedAndLeft) {
+    Directory("c/beta/locked");
+    chmod((c + "/beta/locked").c_str(), 0311);
+    EXPECT_EXIT(
+        {
+            UseDrives({"c", "d", "e"});
+            RunAsUser();
+            RunVantrel([this] {
+                WaitForMainWindow();
+                HWND dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
+                OpenInList(dialog, "beta");
+                Pick(dialog, IDL_DIRECTORIES, "locked");
+                robot::Key(VK_NEWLINE);
+                robot::AnswerMessageBox(ExpectBox(DIRECTORY_ERROR), MBID_OK);
+                robot::WaitIdle();
+                USER_EXPECT(FieldText(dialog, IDE_CURRENT_DIRECTORY) == c + "/beta");
+                USER_EXPECT(Items(dialog, IDL_DIRECTORIES) == With({"..", "deeper", "locked"}, DRIVES));
+                USER_EXPECT(Items(dialog, IDL_FILES) == std::vector<std::string>{"inner.txt"});
+                Press(dialog, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SELECT_FILE_TITLE));
+                // The next dialog opens where the user was taken back to.
+                dialog = OpenDialog(IDM_OPEN, OPEN_TITLE);
+                USER_EXPECT(FieldText(dialog, IDE_CURRENT_DIRECTORY) == c + "/beta");
+                Press(dialog, DID_CANCEL);
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    chmod((c + "/beta/locked").c_str(), 0755);
+}
+
+// The current directory removed while the program runs: the dialogs open in
+// the nearest folder above it that is still there.
+TEST_F(BrowseTest, ARemovedCurrentDirectoryGivesWayToTheNearestFolderAboveIt) {
+    Directory("c/beta/gone/deepest");
+    EXPECT_EXIT(
+        {
+            UseDrives({"c", "d", "e"});
+            RunVantrel([this] {
+                WaitForMainWindow();
+                HWND dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
+                OpenInList(dialog, "beta");
+                OpenInList(dialog, "gone");
+                OpenInList(dialog, "deepest");
+                USER_EXPECT(FieldText(dialog, IDE_CURRENT_DIRECTORY) == c + "/beta/gone/deepest");
+                Press(dialog, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SELECT_FILE_TITLE));
+                std::filesystem::remove_all(c + "/beta/gone");
+                dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                USER_EXPECT(FieldText(dialog, IDE_CURRENT_DIRECTORY) == c + "/beta");
+                USER_EXPECT(Items(dialog, IDL_DIRECTORIES) == With({"..", "deeper"}, DRIVES));
+                USER_EXPECT(robot::MessageBoxes().empty());
                 Press(dialog, DID_CANCEL);
                 Exit();
             });
