@@ -1,6 +1,8 @@
 // Browsing drives, directories and files in the file dialogs.
 #include "files_test_support.h"
 
+#include "config/config_test_support.h"
+
 #include <filesystem>
 
 namespace {
@@ -199,6 +201,53 @@ TEST_F(BrowseTest, ARemovedCurrentDirectoryGivesWayToTheNearestFolderAboveIt) {
             });
         },
         ::testing::ExitedWithCode(1), "");
+}
+
+// A name with a line feed or a byte that is no UTF-8 is drawn with what it
+// holds made visible, unlike the name without that byte or with a character
+// that looks like it; the name picked is the name kept, byte for byte.
+TEST_F(BrowseTest, OddNamesAreDrawnAsTheyAreAndKeptByteForByte) {
+    const std::string oddNewLine = "new\nline.txt", plain = "newline.txt";
+    const std::string oddByte = "bad\xFF", lookalike = "bad\xC3\xBF";  // a stray byte, and a y with diaeresis
+    File("c/odd1/" + oddNewLine);
+    File("c/plain1/" + plain);
+    File("c/odd2/" + oddByte);
+    File("c/plain2/" + lookalike);
+    const std::string pictures = std::string(VANTREL_BIN_DIR) + "/../tests/files_odd_names_";
+    EXPECT_EXIT(
+        {
+            UseDrives({"c", "d", "e"});
+            RunVantrel([&, this] {
+                WaitForMainWindow();
+                HWND dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
+                // The list and the field as each name shows them.
+                for (const auto& [folder, name] : std::vector<std::pair<std::string, std::string>>{
+                         {"odd1", oddNewLine}, {"plain1", plain}, {"odd2", oddByte}, {"plain2", lookalike}}) {
+                    OpenInList(dialog, folder);
+                    USER_EXPECT(Items(dialog, IDL_FILES) == std::vector<std::string>{name});
+                    Pick(dialog, IDL_FILES, name);
+                    USER_EXPECT(FieldText(dialog, IDE_FILE_NAME) == name);
+                    USER_EXPECT(robot::SaveWindowPng(Control(dialog, IDL_FILES), pictures + folder + "_list.png"));
+                    USER_EXPECT(robot::SaveWindowPng(Control(dialog, IDE_FILE_NAME), pictures + folder + "_field.png"));
+                    if (folder == "odd1") USER_EXPECT(robot::SavePng(dialog, pictures + "dialog.png"));
+                    OpenInList(dialog, "..");
+                }
+                OpenInList(dialog, "odd1");
+                Pick(dialog, IDL_FILES, oddNewLine);
+                Press(dialog, DID_OK);
+                USER_EXPECT(robot::WaitForWindowGone(SELECT_FILE_TITLE));
+                USER_EXPECT(std::string(FetchPrintFileSpec()->szFileName) == oddNewLine);
+                USER_EXPECT(std::string(FetchPrintFileSpec()->szDirectory) == c + "/odd1");
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    for (const char* part : {"_list.png", "_field.png"}) {
+        EXPECT_NE(configtest::ReadBytes(pictures + "odd1" + part), configtest::ReadBytes(pictures + "plain1" + part))
+            << "a line feed in a name is not to be seen" << part;
+        EXPECT_NE(configtest::ReadBytes(pictures + "odd2" + part), configtest::ReadBytes(pictures + "plain2" + part))
+            << "a stray byte looks like a character" << part;
+    }
 }
 
 // Only the entries after the directories are drives: a directory may be
