@@ -77,8 +77,9 @@ struct DialogLayout {
 // When `modal`, the owner's top-level window is disabled from before
 // WM_INITDLG until the dialog ends. Sends WM_INITDLG and, unless the dialog
 // ended during it, shows it and gives the focus to the layout's initial
-// item, else the first enabled tab stop (unless WM_INITDLG answered TRUE). 0 when a window cannot be made;
-// else the dialog, which may already have ended (see `run`).
+// item, else the first enabled tab stop (unless WM_INITDLG answered TRUE),
+// as the dialog manager gives it (FocusDialogItem). 0 when a window cannot
+// be made; else the dialog, which may already have ended (see `run`).
 HWND OpenDialog(HWND parent, HWND owner, PFNWP proc, const DialogLayout& layout, PVOID createParams, bool modal,
                 std::shared_ptr<ModalRun>& run);
 
