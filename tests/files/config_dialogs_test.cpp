@@ -112,7 +112,7 @@ TEST_F(ConfigDialogTest, SaveAsSavesTheNameTypedAndOpenFindsIt) {
     EXPECT_EXIT(
         {
             UseDrives({"c"});
-            RunVantrel([this] {
+            RunVantrel([] {
                 WaitForMainWindow();
                 std::strcpy(FetchPrinterBlock()->PrinterTable.Entry[0], "PRN9 Mine");
                 HWND dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);

@@ -124,7 +124,7 @@ TEST_F(OnScreenTest, SavingUnderATypedNameAndOpeningItAgain) {
     EXPECT_EXIT(
         {
             UseDrives({"c"});
-            RunVantrel([&, this] {
+            RunVantrel([&] {
                 HWND frame = WaitForMainWindow();
                 std::strcpy(FetchPrinterBlock()->PrinterTable.Entry[0], "PRN9 Mine");
                 ChooseFromFileMenu(frame, IDM_SAVEAS);
