@@ -39,7 +39,8 @@ void PostCommand(HWND hwnd, USHORT command) { WinPostMsg(hwnd, WM_COMMAND, MPFRO
 
 void Save(HWND hwnd) {
     const FileSpec* current = FetchConfigSaveSpec();
-    if (current->szDirectory[0] != '\0' && current->szFileName[0] != '\0') {
+    // A name the Save dialog refused, left stored when it was cancelled, is no name.
+    if (current->szDirectory[0] != '\0' && !IsConfigFileNameRefused(current->szFileName)) {
         SaveConfiguration(hwnd, 1);
     } else {
         PostCommand(hwnd, IDM_SAVEAS);
@@ -128,8 +129,9 @@ void Command(HWND hwnd, USHORT command) {
 
 MRESULT Close(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if (AppState.ConfigModified != 0) {
+        // Enter answers Cancel: a key pressed without reading loses nothing.
         USHORT answer = WinMessageBox(HWND_DESKTOP, hwnd, CLOSE_QUESTION, AppState.szClassName, 0,
-                                      MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+                                      MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3);
         if (answer == MBID_CANCEL) return nullptr;
         if (answer == MBID_NO) {
             // The save closes the window when it succeeds.

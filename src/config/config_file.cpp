@@ -51,11 +51,11 @@ std::FILE* OpenForReading(PCSZ path) {
     return file;
 }
 
+// A file that may not be read is there all the same; what is no file (a
+// folder, a FIFO) is left to the open for writing, which refuses it.
 bool FileExists(PCSZ path) {
-    std::FILE* file = OpenForReading(path);
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
+    USHORT attributes = 0;
+    return DosQFileMode(path, &attributes, 0) == NO_ERROR && !(attributes & (FILE_DIRECTORY | FILE_SYSTEM));
 }
 
 }  // namespace

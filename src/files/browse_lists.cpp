@@ -21,6 +21,7 @@ constexpr USHORT FILE_SEARCH_ATTRIBUTES = FILE_READONLY | FILE_HIDDEN | FILE_SYS
 
 constexpr int DRIVE_LETTERS = 26;
 constexpr int DRIVE_ERROR_LENGTH = 100;
+constexpr CHAR DIRECTORY_ERROR[] = "The directory cannot be listed, returning to the previous directory.";
 // A directory name is read back whole: the list shows names of up to 255
 // characters, and opening a cut one would enter some other directory.
 constexpr int DIRECTORY_ITEM_SIZE = 256;
@@ -30,6 +31,24 @@ constexpr int FILE_ITEM_SIZE = PICKED_NAME_LENGTH + 1;
 
 // "[C:]": "[" first, ":" third and "]" fourth; the letter second.
 bool IsDriveEntry(const CHAR* text) { return text[0] == '[' && text[1] != '\0' && text[2] == ':' && text[3] == ']'; }
+
+int DriveCount() {
+    USHORT drive = 0;
+    ULONG driveMap = 0;
+    DosQCurDisk(&drive, &driveMap);
+    int count = 0;
+    for (int i = 0; i < DRIVE_LETTERS; ++i) count += (driveMap >> i) & 1;
+    return count;
+}
+
+// A directory may be named like a drive entry ("[D:]"); only the entries that
+// the fill appended after the directories, one per drive, are drives.
+bool IsDriveItem(HWND dialog, SHORT item, const CHAR* text) {
+    if (!IsDriveEntry(text)) return false;
+    auto count = static_cast<SHORT>(
+        SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDL_DIRECTORIES, LM_QUERYITEMCOUNT, nullptr, nullptr)));
+    return item >= count - DriveCount();
+}
 
 void InsertItem(HWND dialog, USHORT listId, SHORT where, PCSZ text) {
     WinSendDlgItemMsg(dialog, listId, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(where)), MPFROMP(text));
@@ -64,18 +83,50 @@ void OpenDrive(HWND dialog, CHAR letter) {
     }
 }
 
+// A directory that cannot be entered leaves the lists as they were; one that
+// is entered but cannot be listed (no read permission) is reported, then left.
+void OpenDirectory(HWND dialog, PCSZ name) {
+    CHAR previous[CURRENT_DIRECTORY_TEXT_LENGTH + 1];
+    QueryCurrentDirectoryText(previous);
+    if (DosChDir(name, 0) != NO_ERROR) {
+        RefillDirectoryList(dialog);
+        return;
+    }
+    if (FillDirectoryList(dialog, IDL_DIRECTORIES, IDE_CURRENT_DIRECTORY) == -1) {
+        WinMessageBox(HWND_DESKTOP, dialog, DIRECTORY_ERROR, AppState.szClassName, 0, MB_OK | MB_ICONASTERISK);
+        DosChDir(previous, 0);
+        RefillDirectoryList(dialog);
+    }
+}
+
+// A current directory removed since it was entered gives way to the nearest
+// folder above it that is still there, on the same drive.
+void LeaveVanishedDirectory() {
+    CHAR path[CURRENT_DIRECTORY_TEXT_LENGTH + 1];
+    QueryCurrentDirectoryText(path);
+    std::string mountPoint = DriveMountPoint(0);
+    USHORT attributes = 0;
+    APIRET found = DosQFileMode(path, &attributes, 0);
+    while ((found == ERROR_FILE_NOT_FOUND || found == ERROR_PATH_NOT_FOUND) && std::strlen(path) > mountPoint.size()) {
+        CHAR* separator = std::strrchr(path, '/');
+        if (separator == nullptr) return;
+        // The root of the drive keeps its separator.
+        separator[separator - path < static_cast<std::ptrdiff_t>(mountPoint.size()) ? 1 : 0] = '\0';
+        if (DosChDir(path, 0) == NO_ERROR) return;
+        found = DosQFileMode(path, &attributes, 0);
+    }
+}
+
 MRESULT DirectoryListNotification(HWND dialog, USHORT code, PCSZ pattern) {
     if (code != LN_ENTER) return nullptr;
     SHORT item = SelectedItem(dialog, IDL_DIRECTORIES);
     if (item == LIT_NONE) return nullptr;  // Enter or a double click with nothing selected
     CHAR text[DIRECTORY_ITEM_SIZE];
     ItemText(dialog, IDL_DIRECTORIES, item, text, sizeof text);
-    if (IsDriveEntry(text)) {
+    if (IsDriveItem(dialog, item, text)) {
         OpenDrive(dialog, text[1]);
     } else {
-        // A directory that cannot be entered leaves the lists as they were.
-        DosChDir(text, 0);
-        RefillDirectoryList(dialog);
+        OpenDirectory(dialog, text);
     }
     FillFileList(dialog, pattern, IDL_FILES);
     return nullptr;
@@ -107,6 +158,7 @@ void QueryCurrentDirectoryText(CHAR (&text)[CURRENT_DIRECTORY_TEXT_LENGTH + 1]) 
 }
 
 SHORT FillDirectoryList(HWND dialog, USHORT listId, USHORT directoryFieldId) {
+    LeaveVanishedDirectory();
     WinSendDlgItemMsg(dialog, listId, LM_DELETEALL, nullptr, nullptr);
     USHORT handle = HDIR_SYSTEM;
     USHORT count = 1;

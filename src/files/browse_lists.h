@@ -15,9 +15,10 @@ inline constexpr int CURRENT_DIRECTORY_TEXT_LENGTH = 4096;
 void QueryCurrentDirectoryText(CHAR (&text)[CURRENT_DIRECTORY_TEXT_LENGTH + 1]);
 
 // Lists the sub-directories ("..", never ".") sorted, then one "[X:]" entry per
-// drive, and shows the current directory in the field. -1 when the directory
-// cannot be searched (the list stays empty and the field as it was); else the
-// result of setting the field's text.
+// drive, and shows the current directory in the field. A current directory
+// that has been removed is first left for the nearest folder above it. -1
+// when the directory cannot be searched (the list stays empty and the field
+// as it was); else the result of setting the field's text.
 SHORT FillDirectoryList(HWND dialog, USHORT listId, USHORT directoryFieldId);
 
 // Lists the files (hidden, system and read-only ones too; never directories)

@@ -38,7 +38,7 @@ const ConfigDialog SAVE_CONFIG = {
      .showsStoredName = TRUE,
      .nameIsTyped = TRUE,
      .nameRefused = CONFIGURATION_FILENAME_NOT_COMPLETED,
-     .refusesName = IsFileNameMissing},
+     .refusesName = IsConfigFileNameRefused},
     Save,
 };
 
@@ -71,6 +71,8 @@ MRESULT ConfigDialogMessage(const ConfigDialog& dialog, HWND hwnd, ULONG message
 }
 
 }  // namespace
+
+BOOL IsConfigFileNameRefused(PCSZ name) { return IsFileNameMissing(name); }
 
 MRESULT CFGOPENMSGPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
     return ConfigDialogMessage(OPEN_CONFIG, hwnd, message, mp1, mp2);

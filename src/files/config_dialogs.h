@@ -6,3 +6,8 @@
 
 MRESULT CFGOPENMSGPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2);
 MRESULT CFGSAVEMSGPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2);
+
+// A name that the Save dialog refuses: empty, or beginning with white space.
+// Stored after a refused attempt, it names no configuration file, so File >
+// Save asks for one.
+BOOL IsConfigFileNameRefused(PCSZ name);

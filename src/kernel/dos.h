@@ -142,6 +142,15 @@ APIRET DosFindNext(USHORT hdir, FILEFINDBUF* pfindbuf, USHORT cbBuf, USHORT* pcS
 APIRET DosFindClose(USHORT hdir);
 
 // ---- Files ------------------------------------------------------------------
+// The attributes of what the path names, symbolic links followed, without
+// opening it: FILE_DIRECTORY for a directory, FILE_SYSTEM for what is neither
+// a directory nor a regular file (a FIFO, a socket, a device), FILE_NORMAL
+// for a regular file, whatever its permissions. ERROR_FILE_NOT_FOUND when
+// nothing has that name (or a folder on the way is missing),
+// ERROR_PATH_NOT_FOUND when a part of the way is not a folder,
+// ERROR_ACCESS_DENIED when the way may not be searched.
+APIRET DosQFileMode(const char* pszFileName, USHORT* pusAttribute, ULONG ulReserved);
+
 // Writes the stream's buffers and makes the system put the file's data on
 // the disk, so that a file renamed into place afterwards is whole.
 APIRET DosBufReset(std::FILE* file);

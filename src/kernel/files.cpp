@@ -1,5 +1,5 @@
-// Flushing a file to the disk; opening only regular files, and only as much
-// of them as their format can hold.
+// A file's kind without opening it; flushing a file to the disk; opening
+// only regular files, and only as much of them as their format can hold.
 #include "kernel/dos.h"
 
 #include <cerrno>
@@ -8,6 +8,23 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+APIRET DosQFileMode(const char* pszFileName, USHORT* pusAttribute, ULONG) {
+    CritSecGate();
+    *pusAttribute = FILE_NORMAL;
+    struct stat info {};
+    if (stat(pszFileName, &info) != 0) {
+        if (errno == ENOENT) return ERROR_FILE_NOT_FOUND;
+        if (errno == ENOTDIR) return ERROR_PATH_NOT_FOUND;
+        return ERROR_ACCESS_DENIED;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        *pusAttribute = FILE_DIRECTORY;
+    } else if (!S_ISREG(info.st_mode)) {
+        *pusAttribute = FILE_SYSTEM;
+    }
+    return NO_ERROR;
+}
 
 APIRET DosBufReset(std::FILE* file) {
     CritSecGate();

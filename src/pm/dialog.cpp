@@ -194,8 +194,13 @@ HWND OpenDialog(HWND parent, HWND owner, PFNWP proc, const DialogLayout& layout,
     }
     WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
     if (!focusSet) {
-        HWND first = FirstTabStop(dialog);
-        WinSetFocus(HWND_DESKTOP, first ? first : dialog);
+        HWND first = layout.initialFocusId ? WinWindowFromID(dialog, layout.initialFocusId) : 0;
+        if (!first) first = FirstTabStop(dialog);
+        if (first) {
+            FocusDialogItem(first);
+        } else {
+            WinSetFocus(HWND_DESKTOP, dialog);
+        }
     }
     return dialog;
 }

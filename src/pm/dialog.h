@@ -46,6 +46,11 @@ DialogState* DialogStateLocked(Window* w);
 // A control that Tab can move the focus to: a shown, enabled tab stop.
 bool TakesTabLocked(const Window* control);
 
+// The dialog manager gives a control the focus (when the dialog opens, on
+// Tab, Shift+Tab or a mnemonic): an entry field then has its whole text
+// selected, so that typing replaces it. Not under the layer's lock.
+void FocusDialogItem(HWND control);
+
 // A control of the dialog, placed in pixels relative to the dialog's client
 // area (origin at its lower left).
 struct DialogItem {
@@ -63,14 +68,18 @@ struct DialogLayout {
     LONG x = 0, y = 0;  // the frame's position, relative to the parent
     LONG clientCx = 0, clientCy = 0;
     std::vector<DialogItem> items;
+    // The item that the focus starts on, unless WM_INITDLG sets it; 0: the
+    // first enabled tab stop.
+    USHORT initialFocusId = 0;
 };
 
 // Creates the dialog hidden, with its controls, and `proc` as its procedure.
 // When `modal`, the owner's top-level window is disabled from before
 // WM_INITDLG until the dialog ends. Sends WM_INITDLG and, unless the dialog
-// ended during it, shows it and gives the focus to the first enabled tab
-// stop (unless WM_INITDLG answered TRUE). 0 when a window cannot be made;
-// else the dialog, which may already have ended (see `run`).
+// ended during it, shows it and gives the focus to the layout's initial
+// item, else the first enabled tab stop (unless WM_INITDLG answered TRUE),
+// as the dialog manager gives it (FocusDialogItem). 0 when a window cannot
+// be made; else the dialog, which may already have ended (see `run`).
 HWND OpenDialog(HWND parent, HWND owner, PFNWP proc, const DialogLayout& layout, PVOID createParams, bool modal,
                 std::shared_ptr<ModalRun>& run);
 

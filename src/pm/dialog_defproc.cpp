@@ -1,10 +1,12 @@
-// The dialog manager's default processing: moving along the tab stops, the
-// default push button, Esc, closing, and help.
+// The dialog manager's default processing: moving along the tab stops and
+// to mnemonics, the default push button, Esc, closing, and help.
 #include "kernel/dos.h"
 #include "pm/dialog.h"
+#include "pm/gfx/text_layout.h"
 #include "pm/system_keys.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace pm {
 
@@ -46,7 +48,49 @@ void MoveAlongTabStops(HWND dialog, bool forward) {
             }
         }
     }
-    if (target) WinSetFocus(HWND_DESKTOP, target);
+    if (target) FocusDialogItem(target);
+}
+
+// The letter of a label's mnemonic ("~Name": n), or 0.
+char MnemonicLetter(const std::string& label) {
+    gfx::MnemonicLabel parsed = gfx::ParseMnemonic(label);
+    if (parsed.markEnd != parsed.markBegin + 1) return 0;
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(parsed.text[parsed.markBegin])));
+}
+
+// Alt+letter: a button with that mnemonic is pressed; a text label with it
+// gives the focus to the first tab stop after it, the control it names.
+bool GoToMnemonic(HWND dialog, unsigned char letter) {
+    HWND target = 0;
+    bool press = false;
+    {
+        LayerLock lock(LayerMutex());
+        DialogState* state = DialogStateLocked(FindWindowLocked(dialog));
+        if (!state) return false;
+        const char wanted = static_cast<char>(std::tolower(letter));
+        for (size_t i = 0; i < state->items.size() && !target; ++i) {
+            const Window* c = FindWindowLocked(state->items[i]);
+            if (!c || c->destroying || !(c->style & WS_VISIBLE)) continue;
+            const bool label = c->className == WC_STATIC && (c->style & DT_MNEMONIC);
+            const bool button = c->className == WC_BUTTON;
+            if ((!label && !button) || MnemonicLetter(c->text) != wanted) continue;
+            if (button) {
+                if (!(c->style & WS_DISABLED)) target = c->hwnd;
+                press = true;
+                break;
+            }
+            for (size_t j = i + 1; j < state->items.size(); ++j) {
+                if (TakesTabLocked(FindWindowLocked(state->items[j]))) {
+                    target = state->items[j];
+                    break;
+                }
+            }
+        }
+        if (!target) return press;
+    }
+    FocusDialogItem(target);
+    if (press) WinSendMsg(target, BM_CLICK, MPFROMSHORT(FALSE), nullptr);
+    return true;
 }
 
 // Enter: the push button that has the focus, else the default push button.
@@ -86,6 +130,8 @@ bool HandleDialogKey(HWND dialog, USHORT flags, USHORT character, USHORT virtual
         case SystemAction::PressDefaultButton:
             PressDefaultButton(dialog);
             return true;
+        case SystemAction::DialogMnemonic:
+            return GoToMnemonic(dialog, static_cast<unsigned char>(character));
         case SystemAction::Cancel:
             WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(key->source, FALSE));
             return true;
@@ -119,6 +165,15 @@ PFNWP ClassProcedure(HWND hwnd) {
 }
 
 }  // namespace
+
+void FocusDialogItem(HWND control) {
+    WinSetFocus(HWND_DESKTOP, control);
+    // The control may have passed the focus on when it came.
+    if (WinQueryFocus(HWND_DESKTOP) != control) return;
+    if (LONGFROMMR(WinSendMsg(control, WM_QUERYDLGCODE, nullptr, nullptr)) & DLGC_ENTRYFIELD) {
+        WinSendMsg(control, EM_SETSEL, MPFROM2SHORT(0, 0xFFFF), nullptr);
+    }
+}
 
 }  // namespace pm
 

@@ -7,6 +7,7 @@
 #include "pm/driver.h"
 #include "pm/gfx/font.h"
 #include "pm/gfx/scale.h"
+#include "pm/gfx/utf8.h"
 #include "pm/painter.h"
 #include "pm/text_cut.h"
 
@@ -279,7 +280,9 @@ RECTL TextArea(HWND hwnd) {
     return RECTL{r.xLeft + inset, r.yBottom, r.xRight - inset, r.yTop};
 }
 
-LONG WidthOf(std::string_view text) { return gfx::Font::System().TextWidth(text); }
+// The text is shown with its control characters and stray bytes as escapes,
+// each a whole piece of its own, so a part's width is that of its own escapes.
+LONG WidthOf(std::string_view text) { return gfx::Font::System().TextWidth(gfx::VisibleText(text)); }
 
 // Scrolls the text sideways so that the cursor is in view, and no further
 // than the text needs.
@@ -338,8 +341,9 @@ void Paint(HWND hwnd, EntryFieldState& st) {
         return x + WidthOf(std::string_view(text).substr(0, std::min(pos, text.size())));
     };
 
+    const std::string shown = gfx::VisibleText(text);
     p->SetClip(area);
-    p->Text(x, baseline, text, enabled ? theme::kWindowText : theme::kDisabledText);
+    p->Text(x, baseline, shown, enabled ? theme::kWindowText : theme::kDisabledText);
     if (st.focused && st.HasSelection()) {
         // The selected part again, white on dark, over a dark band.
         RECTL band{std::max(xOf(st.SelectionStart()), area.xLeft), lineBottom,
@@ -347,7 +351,7 @@ void Paint(HWND hwnd, EntryFieldState& st) {
         if (band.xRight > band.xLeft) {
             p->SetClip(band);
             p->Fill(band, theme::kSelectionBackground);
-            p->Text(x, baseline, text, theme::kSelectionText);
+            p->Text(x, baseline, shown, theme::kSelectionText);
             p->SetClip(area);
         }
     }
@@ -482,6 +486,8 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (changed) NotifyOwner(hwnd, EN_CHANGE);
             return MRFROMLONG(TRUE);
         }
+        case WM_QUERYDLGCODE:
+            return MRFROMLONG(DLGC_ENTRYFIELD);
         case WM_PAINT:
             Paint(hwnd, *st);
             return nullptr;

@@ -5,6 +5,7 @@
 #include "pm/core.h"
 #include "pm/gfx/font.h"
 #include "pm/gfx/scale.h"
+#include "pm/gfx/utf8.h"
 #include "pm/listbox_items.h"
 #include "pm/text_cut.h"
 #include "pm/painter.h"
@@ -44,7 +45,12 @@ LONG BorderWidth() { return gfx::Scaled(2); }
 LONG ScrollBarWidth() { return gfx::Scaled(16); }
 LONG TextMargin() { return gfx::Scaled(3); }
 LONG RowHeight() { return gfx::Font::System().MaxBaselineExt() + 2 * gfx::Scaled(1); }
-LONG TextWidth(std::string_view text) { return gfx::Font::System().TextWidth(text); }
+// An item is shown with its control characters and stray bytes as escapes:
+// a name must be read as it is, byte for byte.
+LONG TextWidth(std::string_view text) {
+    const gfx::Font& font = gfx::Font::System();
+    return gfx::IsVisibleAsIs(text) ? font.TextWidth(text) : font.TextWidth(gfx::VisibleText(text));
+}
 bool HasHorizontalScroll(HWND hwnd) { return (WinQueryWindowULong(hwnd, QWL_STYLE) & LS_HORZSCROLL) != 0; }
 
 // A scroll bar along one axis: where it is and what it shows. Offsets along
@@ -514,8 +520,8 @@ void Paint(HWND hwnd, ListBoxState& s, Painter& p) {
             p.Fill(r, enabled ? theme::kSelectionBackground : theme::kShadowEdge);
             text = theme::kSelectionText;
         }
-        p.Text(r.xLeft + TextMargin() - s.scrollX, p.CenteredBaseline(r), s.items.At(static_cast<std::size_t>(index)),
-               text);
+        p.Text(r.xLeft + TextMargin() - s.scrollX, p.CenteredBaseline(r),
+               gfx::VisibleText(s.items.At(static_cast<std::size_t>(index))), text);
     }
     if (s.focused) {
         bool selectionShown = s.selected >= s.top && s.selected < s.top + l.rows + 1;

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kIconClass = "#MessageBoxIcon";
 constexpr ULONG kButtonsMask = 0x000F;
+constexpr ULONG kDefaultButtonMask = 0x0F00;
 // Text wraps at about this many average characters.
 constexpr int kWrapCharacters = 48;
 
@@ -144,9 +145,13 @@ DialogLayout LayOut(const std::string& text, const std::string& caption, USHORT 
     LONG textTop = contentTop - (contentHeight - textHeight) / 2;
     layout.items.push_back({WC_STATIC, kMessageBoxTextId, text, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
                             textLeft, textTop - textHeight, textWidth, textHeight});
+    // The style names the default button; one it names that the box lacks leaves the first.
+    size_t defaultButton = (style & kDefaultButtonMask) / MB_DEFBUTTON2;
+    if (defaultButton >= buttons.size()) defaultButton = 0;
+    layout.initialFocusId = buttons[defaultButton].id;
     LONG x = (layout.clientCx - rowWidth) / 2;
     for (size_t i = 0; i < buttons.size(); ++i) {
-        ULONG buttonStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == 0 ? BS_DEFAULT : 0);
+        ULONG buttonStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == defaultButton ? BS_DEFAULT : 0);
         layout.items.push_back(
             {WC_BUTTON, buttons[i].id, buttons[i].label, buttonStyle, x, margin, buttonWidth, buttonHeight});
         x += buttonWidth + spacing;

@@ -144,6 +144,8 @@ inline constexpr ULONG WM_TIMER = 0x0024;
 inline constexpr ULONG WM_CLOSE = 0x0029;
 inline constexpr ULONG WM_QUIT = 0x002A;
 inline constexpr ULONG WM_CONTROL = 0x0030;
+// Sent by the dialog manager to a control: what kind of control it is (DLGC_*).
+inline constexpr ULONG WM_QUERYDLGCODE = 0x003A;
 inline constexpr ULONG WM_INITDLG = 0x003B;
 // Sent to a frame whose controls changed (mp1 = the FCF_* of what changed): it lays them out anew.
 inline constexpr ULONG WM_UPDATEFRAME = 0x0042;
@@ -290,7 +292,10 @@ inline constexpr ULONG DT_RIGHT = 0x0200;
 inline constexpr ULONG DT_TOP = 0x0000;
 inline constexpr ULONG DT_VCENTER = 0x0400;
 inline constexpr ULONG DT_BOTTOM = 0x0800;
+inline constexpr ULONG DT_MNEMONIC = 0x2000;  // "~x" marks the mnemonic, drawn underlined
 inline constexpr ULONG DT_WORDBREAK = 0x4000;
+// WM_QUERYDLGCODE answers.
+inline constexpr ULONG DLGC_ENTRYFIELD = 0x0001;  // the dialog manager selects its text when it gives it the focus
 
 // Button styles, messages and notifications.
 inline constexpr ULONG BS_PUSHBUTTON = 0x0000;
@@ -417,6 +422,10 @@ inline constexpr ULONG MB_ICONQUESTION = 0x0010;
 inline constexpr ULONG MB_ICONEXCLAMATION = 0x0020;
 inline constexpr ULONG MB_ICONASTERISK = 0x0030;
 inline constexpr ULONG MB_ICONHAND = 0x0040;
+// Which button Enter presses and the focus starts on; the first when none is named.
+inline constexpr ULONG MB_DEFBUTTON1 = 0x0000;
+inline constexpr ULONG MB_DEFBUTTON2 = 0x0100;
+inline constexpr ULONG MB_DEFBUTTON3 = 0x0200;
 inline constexpr ULONG MB_APPLMODAL = 0x0000;
 inline constexpr ULONG MB_MOVEABLE = 0x4000;
 inline constexpr USHORT MBID_OK = 1;

@@ -23,9 +23,31 @@ struct Look {
     gfx::Rgb colour;
 };
 
+// A label with a mnemonic is one line, its marked letter underlined.
+void PaintMnemonicLabel(const Look& look, Painter& p, const RECTL& all) {
+    const gfx::Font& font = gfx::Font::System();
+    LONG x = 0;
+    if (look.style & DT_CENTER) {
+        x = (all.xRight - p.MnemonicWidth(look.text)) / 2;
+    } else if (look.style & DT_RIGHT) {
+        x = all.xRight - p.MnemonicWidth(look.text);
+    }
+    LONG baseline = all.yTop - font.Ascender();
+    if (look.style & DT_VCENTER) {
+        baseline = p.CenteredBaseline(all);
+    } else if (look.style & DT_BOTTOM) {
+        baseline = font.Descender();
+    }
+    p.MnemonicText(x, baseline, look.text, look.colour);
+}
+
 void PaintText(const Look& look, Painter& p) {
     RECTL all{0, 0, p.Width(), p.Height()};
     p.Fill(all, theme::kDialogFace);
+    if (look.style & DT_MNEMONIC) {
+        PaintMnemonicLabel(look, p, all);
+        return;
+    }
     p.TextInRect(all, look.text, look.style & kTextFlags, look.colour);
 }
 

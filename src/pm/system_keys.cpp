@@ -36,6 +36,7 @@ constexpr std::array kTable{
     SystemKey{"Enter", VK_NEWLINE, 0, kModifiers, false, kDialogKeys, kUnused, PressDefaultButton, 0},
     SystemKey{"Enter", VK_ENTER, 0, kModifiers, false, kDialogKeys, kUnused, PressDefaultButton, 0},
     SystemKey{"Esc", VK_ESC, 0, kModifiers, false, kDialogKeys, kUnused, Cancel, CMDSRC_OTHER},
+    SystemKey{"Alt+letter", 0, KC_ALT, KC_SHIFT, false, kDialogKeys, kUnused, DialogMnemonic, 0},
 };
 
 bool Fits(const SystemKey& key, unsigned window, KeyStage stage, USHORT flags, USHORT character, USHORT virtualKey) {

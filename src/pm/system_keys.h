@@ -37,6 +37,7 @@ enum class SystemAction {
     PassToFrame,         // in menu mode: goes on to the frame's own translation
     NextTabStop,         // the next enabled tab stop, in template order
     PreviousTabStop,     // the previous one
+    DialogMnemonic,      // the control whose label has the letter's mnemonic
     PressDefaultButton,  // the focused push button, else the default one
     Cancel,              // WM_COMMAND DID_CANCEL to the dialog
 };

@@ -5,6 +5,8 @@
 #include "resources/resource_ids.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace {
@@ -47,6 +49,30 @@ TEST_F(MainWindowTest, CancelAtTheCloseQuestionKeepsEverything) {
                     robot::AnswerMessageBox(AskToClose(frame), MBID_YES);
                 }),
                 ::testing::ExitedWithCode(1), "");
+}
+
+// Enter keeps the changes: the question's default is Cancel, and it has the focus.
+TEST_F(MainWindowTest, EnterAtTheCloseQuestionKeepsTheProgramAndItsChanges) {
+    // Written once the user has seen the program stay: an exit at Enter ends
+    // the program with the same code before the user gets there.
+    const std::string stayed = dir + "/stayed";
+    std::remove(stayed.c_str());
+    EXPECT_EXIT(RunVantrel([&] {
+                    HWND frame = WaitForMainWindow();
+                    AppState.ConfigModified = 1;
+                    HWND box = AskToClose(frame);
+                    USER_EXPECT(robot::Focus() == WinWindowFromID(box, MBID_CANCEL));
+                    robot::Key(VK_NEWLINE);
+                    USER_EXPECT(robot::WaitUntil([] { return robot::MessageBoxes().empty(); }));
+                    robot::WaitIdle();
+                    USER_EXPECT(robot::FindWindow("Vantrel 0.11") == frame);
+                    USER_EXPECT(AppState.ConfigModified == 1);
+                    std::ofstream(stayed) << "yes";
+                    robot::AnswerMessageBox(AskToClose(frame), MBID_YES);
+                }),
+                ::testing::ExitedWithCode(1), "");
+    EXPECT_TRUE(std::filesystem::exists(stayed)) << "Enter at the close question ended the program";
+    std::remove(stayed.c_str());
 }
 
 TEST_F(MainWindowTest, NoAtTheCloseQuestionSavesAndThenExits) {

@@ -4,6 +4,7 @@
 
 #include "config/config_test_support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -109,6 +110,67 @@ TEST_F(ConfigDialogTest, SaveOntoAnExistingFileAsksAndEachAnswerDoesWhatItSays) 
     EXPECT_EQ(UnmaskedLines(saved), (std::vector<std::string>{"Vantrel 1 0", "0 printer = PRN9 New"}));
 }
 
+// Typed straight into the field the dialog opens with: the name typed is
+// the name saved, and Open lists it.
+TEST_F(ConfigDialogTest, SaveAsSavesTheNameTypedAndOpenFindsIt) {
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([] {
+                WaitForMainWindow();
+                std::strcpy(FetchPrinterBlock()->PrinterTable.Entry[0], "PRN9 Mine");
+                HWND dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                USER_EXPECT(robot::Focus() == Control(dialog, IDE_FILE_NAME));
+                robot::Type("mine.ini");
+                robot::Key(VK_NEWLINE);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                USER_EXPECT(std::string(FetchConfigSaveSpec()->szFileName) == "mine.ini");
+                USER_EXPECT(robot::ClickMenuItem(AppState.hwndFrame, IDM_NEW));
+                dialog = OpenDialog(IDM_OPEN, OPEN_TITLE);
+                USER_EXPECT(Items(dialog, IDL_FILES) == (std::vector<std::string>{"mine.ini", "saved.ini"}));
+                Pick(dialog, IDL_FILES, "mine.ini");
+                Press(dialog, DID_OK);
+                USER_EXPECT(robot::WaitForWindowGone(OPEN_TITLE));
+                USER_EXPECT(std::string(FetchPrinterBlock()->PrinterTable.Entry[0]) == "PRN9 Mine");
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    std::vector<std::string> names = configtest::TempDirectory::NamesIn(c);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"mine.ini", "saved.ini", "sub"}));
+}
+
+// A file that may not be read is there all the same: it is not overwritten
+// without the question.
+TEST_F(ConfigDialogTest, SaveOntoAFileThatCannotBeReadAsksFirst) {
+    const std::string locked = File("c/locked.ini", MaskedFile({"Vantrel 1 0", "0 printer = OLD1 Kept"}), 0200);
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunAsUser();
+            RunVantrel([&] {
+                WaitForMainWindow();
+                std::strcpy(FetchPrinterBlock()->PrinterTable.Entry[0], "PRN9 New");
+                HWND dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                Pick(dialog, IDL_FILES, "locked.ini");
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox(OverwriteQuestion(locked)), MBID_NO);
+                USER_EXPECT(robot::Focus() == Control(dialog, IDE_FILE_NAME));
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox(OverwriteQuestion(locked)), MBID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox(OverwriteQuestion(locked)), MBID_YES);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(UnmaskedLines(locked), (std::vector<std::string>{"Vantrel 1 0", "0 printer = PRN9 New"}));
+}
+
 TEST_F(ConfigDialogTest, SaveRefusesABlankNameAndACutPickButTakesATypedName) {
     const std::string longName = std::string(90, 'n') + ".ini";
     File("c/" + longName);
@@ -147,6 +209,47 @@ TEST_F(ConfigDialogTest, SaveRefusesABlankNameAndACutPickButTakesATypedName) {
         },
         ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(UnmaskedLines(c + "/mine.ini"), std::vector<std::string>{"Vantrel 0 0"});
+}
+
+// The Save dialog refused the blank name and was cancelled: the refused
+// name stays stored, and neither File > Save nor "save, then exit" may write
+// a file of that name; both ask for a name instead.
+TEST_F(ConfigDialogTest, ARefusedNameLeftStoredIsNoNameForSave) {
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([] {
+                WaitForMainWindow();
+                AppState.ConfigModified = 1;
+                HWND dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                Press(dialog, DID_OK);
+                robot::AnswerMessageBox(ExpectBox(NAME_NOT_COMPLETED), MBID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                USER_EXPECT(std::string(FetchConfigSaveSpec()->szFileName) == " ");
+
+                USER_EXPECT(robot::ClickMenuItem(AppState.hwndFrame, IDM_SAVE));
+                dialog = robot::WaitForWindow(SAVE_TITLE);
+                USER_EXPECT(dialog != 0);
+                Press(dialog, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                USER_EXPECT(AppState.ConfigModified == 1);
+
+                Exit();
+                robot::AnswerMessageBox(robot::WaitForMessageBox(), MBID_NO);
+                dialog = robot::WaitForWindow(SAVE_TITLE);
+                USER_EXPECT(dialog != 0);
+                Press(dialog, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                robot::WaitIdle();
+                USER_EXPECT(AppState.ConfigModified == 3);
+                Exit();
+                robot::AnswerMessageBox(robot::WaitForMessageBox(), MBID_YES);
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    std::vector<std::string> names = configtest::TempDirectory::NamesIn(c);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"saved.ini", "sub"}));
 }
 
 // File > Save without a file, and the close question's "save, then exit".

@@ -66,6 +66,23 @@ protected:
         KernelUseMountTable(mountPoints);
     }
 
+    // Root reads and lists what the permission bits keep from a user: when
+    // the tests run as root, the program runs as a user of its own, who owns
+    // the test's folder. Called in the child before the program runs.
+    void RunAsUser() const {
+        if (geteuid() != 0) return;
+        constexpr uid_t USER = 65534;
+        std::error_code ignored;
+        lchown(dir.c_str(), USER, USER);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ignored)) {
+            lchown(entry.path().c_str(), USER, USER);
+        }
+        if (setresgid(USER, USER, USER) != 0 || setresuid(USER, USER, USER) != 0) {
+            std::perror("cannot become a user of its own");
+            _exit(2);
+        }
+    }
+
     std::string dir;
     std::string tree;
 };
@@ -82,19 +99,24 @@ inline HWND OpenDialog(USHORT command, const char* title) {
     return dialog;
 }
 
-// Selects the item as a user would: a click on the first row, then the
-// cursor keys down to it.
-inline void Pick(HWND dialog, USHORT listId, const std::string& text) {
+// Selects the item at this place in the list as a user would: a click on
+// the first row, then the cursor keys down to it.
+inline void PickAt(HWND dialog, USHORT listId, LONG index) {
     HWND list = Control(dialog, listId);
-    std::vector<std::string> items = robot::ListItems(list);
-    auto found = std::find(items.begin(), items.end(), text);
-    if (found == items.end()) UserFailed(__FILE__, __LINE__, "no item " + text);
     RECTL rect{};
     WinQueryWindowRect(list, &rect);
     robot::ClickAt(list, rect.xRight / 3, rect.yTop - 6);
     robot::Key(VK_HOME);
-    for (auto i = items.begin(); i != found; ++i) robot::Key(VK_DOWN);
-    USER_EXPECT(robot::ListSelection(list) == found - items.begin());
+    for (LONG i = 0; i < index; ++i) robot::Key(VK_DOWN);
+    USER_EXPECT(robot::ListSelection(list) == index);
+}
+
+// Selects the first item of this text.
+inline void Pick(HWND dialog, USHORT listId, const std::string& text) {
+    std::vector<std::string> items = robot::ListItems(Control(dialog, listId));
+    auto found = std::find(items.begin(), items.end(), text);
+    if (found == items.end()) UserFailed(__FILE__, __LINE__, "no item " + text);
+    PickAt(dialog, listId, static_cast<LONG>(found - items.begin()));
 }
 
 // Opens a directory or drive of the directory list with Enter.

@@ -3,6 +3,8 @@
 // file and on Enter.
 #include "files_test_support.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 // After GoogleTest: the X headers define macros that its names would meet.
@@ -113,6 +115,46 @@ TEST_F(OnScreenTest, ChoosingTheFileToPrintWithTheMouse) {
             });
         },
         ::testing::ExitedWithCode(1), "");
+}
+
+// Save as from the menu, the name typed on the X keyboard straight into the
+// field the dialog opens with, then Enter: the file has exactly that name,
+// and Open lists it and opens it.
+TEST_F(OnScreenTest, SavingUnderATypedNameAndOpeningItAgain) {
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([&] {
+                HWND frame = WaitForMainWindow();
+                std::strcpy(FetchPrinterBlock()->PrinterTable.Entry[0], "PRN9 Mine");
+                ChooseFromFileMenu(frame, IDM_SAVEAS);
+                HWND dialog = robot::WaitForWindow(SAVE_TITLE);
+                USER_EXPECT(dialog != 0);
+                USER_EXPECT(robot::WaitUntil([&] { return robot::Focus() == Control(dialog, IDE_FILE_NAME); }));
+                Xdotool({"type", "--delay", "30", "mine.ini"});
+                Xdotool({"key", "Return"});
+                USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                USER_EXPECT(std::string(FetchConfigSaveSpec()->szFileName) == "mine.ini");
+
+                std::memset(FetchPrinterBlock()->PrinterTable.Entry[0], 0,
+                            sizeof FetchPrinterBlock()->PrinterTable.Entry[0]);
+                ChooseFromFileMenu(frame, IDM_OPEN);
+                dialog = robot::WaitForWindow(OPEN_TITLE);
+                USER_EXPECT(dialog != 0);
+                USER_EXPECT(Items(dialog, IDL_FILES) == std::vector<std::string>{"mine.ini"});
+                PointAtFirstRow(Control(dialog, IDL_FILES));
+                Xdotool({"click", "1"});
+                USER_EXPECT(robot::WaitUntil([&] { return FieldText(dialog, IDE_FILE_NAME) == "mine.ini"; }));
+                PointAtCentre(Control(dialog, DID_OK));
+                Xdotool({"click", "1"});
+                USER_EXPECT(robot::WaitForWindowGone(OPEN_TITLE));
+                USER_EXPECT(std::string(FetchPrinterBlock()->PrinterTable.Entry[0]) == "PRN9 Mine");
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_TRUE(std::filesystem::exists(c + "/mine.ini"));
+    EXPECT_FALSE(std::filesystem::exists(c + "/mine.ini "));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Flushing files to the disk.
+// A file's kind without opening it; flushing files to the disk; opening
+// only regular files.
 #include "kernel/dos.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,42 @@ TEST(Files, OpenBoundedFileGivesNoMoreThanItsBound) {
     std::fclose(growing);
     EXPECT_EQ(got, std::string(100, 'a'));
     for (const char* name : {"/at", "/over", "/fifo"}) std::remove((folder + name).c_str());
+    rmdir(folder.c_str());
+}
+
+// What a path names is told without opening it, so a file that may not be
+// read is there all the same.
+TEST(Files, QFileModeTellsWhatIsThereWithoutOpeningIt) {
+    std::string folder = ::testing::TempDir() + "/qfilemode-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::FILE* made = std::fopen((folder + "/locked").c_str(), "w");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    chmod((folder + "/locked").c_str(), 0);
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("locked", (folder + "/link").c_str()), 0);
+    ASSERT_EQ(symlink("missing", (folder + "/dangling").c_str()), 0);
+    const struct {
+        std::string path;
+        APIRET result;
+        USHORT attributes;
+    } cases[] = {
+        {folder + "/locked", NO_ERROR, FILE_NORMAL},
+        {folder + "/link", NO_ERROR, FILE_NORMAL},
+        {folder, NO_ERROR, FILE_DIRECTORY},
+        {folder + "/fifo", NO_ERROR, FILE_SYSTEM},
+        {"/dev/null", NO_ERROR, FILE_SYSTEM},
+        {folder + "/missing", ERROR_FILE_NOT_FOUND, FILE_NORMAL},
+        {folder + "/dangling", ERROR_FILE_NOT_FOUND, FILE_NORMAL},
+        {folder + "/missing/a.ini", ERROR_FILE_NOT_FOUND, FILE_NORMAL},
+        {folder + "/locked/a.ini", ERROR_PATH_NOT_FOUND, FILE_NORMAL},
+    };
+    for (const auto& c : cases) {
+        USHORT attributes = 0xFFFF;
+        EXPECT_EQ(DosQFileMode(c.path.c_str(), &attributes, 0), c.result) << c.path;
+        EXPECT_EQ(attributes, c.attributes) << c.path;
+    }
+    for (const char* name : {"/locked", "/fifo", "/link", "/dangling"}) std::remove((folder + name).c_str());
     rmdir(folder.c_str());
 }
 

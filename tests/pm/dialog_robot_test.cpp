@@ -8,6 +8,8 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +18,8 @@ namespace robot = pm::robot;
 constexpr USHORT kTabDialog = 500;
 constexpr USHORT kNeverShownDialog = 501;
 constexpr USHORT kSnapshotDialog = 502;
+constexpr USHORT kFilledDialog = 503;
+constexpr USHORT kFirst = 40, kSecond = 41, kApply = 42;
 constexpr USHORT kName = 10, kDisabledField = 11, kOption = 12, kHiddenButton = 13, kHelp = 14;
 constexpr USHORT kList = 15;
 constexpr USHORT kMainMenu = 1, kFileMenu = 100, kOpenItem = 101;
@@ -76,6 +80,24 @@ const pm::ResourceModule& Resources() {
                 {WC_BUTTON, DID_CANCEL, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 60, 6, 48, 14},
                 {WC_BUTTON, kHelp, "Help", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_HELP, 112, 6, 48, 14},
             }});
+        // Fields that open holding text, their labels with mnemonics.
+        constexpr ULONG kLabel = WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC;
+        m.dialogs.push_back(pm::DialogTemplate{
+            kFilledDialog,
+            "Filled fields",
+            FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+            0,
+            0,
+            200,
+            70,
+            {
+                {WC_STATIC, 43, "~Name", kLabel, 5, 52, 40, 10},
+                {WC_ENTRYFIELD, kFirst, " ", WS_VISIBLE | WS_TABSTOP | ES_MARGIN, 50, 52, 140, 10},
+                {WC_STATIC, 44, "~Second", kLabel, 5, 36, 40, 10},
+                {WC_ENTRYFIELD, kSecond, "second text", WS_VISIBLE | WS_TABSTOP | ES_MARGIN, 50, 36, 140, 10},
+                {WC_BUTTON, DID_OK, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 10, 5, 50, 14},
+                {WC_BUTTON, kApply, "~Apply", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 70, 5, 50, 14},
+            }});
         return m;
     }();
     return module;
@@ -134,6 +156,67 @@ TEST(DialogRobot, FocusStartsOnTheFirstEnabledTabStopAndTabFollowsTheTemplate) {
     robot::Key(VK_ESC);
     program->Join();
     EXPECT_EQ(result, DID_CANCEL);
+}
+
+// The selection of an entry field: (start, end).
+std::pair<USHORT, USHORT> SelectionOf(HWND field) {
+    MRESULT sel = WinSendMsg(field, EM_QUERYSEL, nullptr, nullptr);
+    return {SHORT1FROMMR(sel), SHORT2FROMMR(sel)};
+}
+
+// The dialog manager selects the whole text of an entry field it gives the
+// focus to, so that what the user types replaces it; a click puts the
+// cursor where it falls and selects nothing.
+TEST(DialogRobot, AFieldThatGetsTheFocusFromTheDialogManagerHasItsTextSelected) {
+    std::atomic<ULONG> result{0};
+    auto program = RunDialog(kFilledDialog, result);
+    HWND dialog = robot::WaitForWindow("Filled fields");
+    ASSERT_NE(dialog, 0u);
+    HWND first = WinWindowFromID(dialog, kFirst);
+    HWND second = WinWindowFromID(dialog, kSecond);
+    EXPECT_TRUE(robot::SavePng(dialog, VANTREL_BIN_DIR "/../tests/dialog_filled_fields.png"));
+
+    // The focus the dialog opens with.
+    EXPECT_EQ(robot::Focus(), first);
+    EXPECT_EQ(SelectionOf(first), std::make_pair(USHORT{0}, USHORT{1}));
+    robot::Type("mine.ini");
+    EXPECT_EQ(robot::ItemText(dialog, kFirst), "mine.ini");
+    struct Step {
+        const char* how;
+        std::function<void()> act;
+        HWND field;
+        USHORT id;
+        const char* before;
+        const char* typed;
+    };
+    const Step steps[] = {
+        {"Tab", [] { robot::Key(VK_TAB); }, second, kSecond, "second text", "other"},
+        {"Shift+Tab", [] { robot::Key(VK_TAB, KC_SHIFT); }, first, kFirst, "mine.ini", "ours.ini"},
+        {"the mnemonic of its label", [] { robot::Chord('s', KC_ALT); }, second, kSecond, "other", "third"},
+        {"the mnemonic in capitals", [] { robot::Chord('N', KC_ALT | KC_SHIFT); }, first, kFirst, "ours.ini", "a"},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(robot::Focus(), step.field) << step.how;
+        EXPECT_EQ(SelectionOf(step.field), std::make_pair(USHORT{0}, static_cast<USHORT>(std::strlen(step.before))))
+            << step.how;
+        robot::Type(step.typed);
+        EXPECT_EQ(robot::ItemText(dialog, step.id), step.typed) << step.how;
+    }
+
+    // A click after the end of the text: the cursor goes there and typing adds to it.
+    RECTL rect{};
+    WinQueryWindowRect(second, &rect);
+    robot::ClickAt(second, rect.xRight - 4, rect.yTop / 2);
+    EXPECT_EQ(robot::Focus(), second);
+    EXPECT_EQ(SelectionOf(second), std::make_pair(USHORT{5}, USHORT{5}));
+    robot::Type("!");
+    EXPECT_EQ(robot::ItemText(dialog, kSecond), "third!");
+
+    // A button's mnemonic presses it.
+    robot::Chord('a', KC_ALT);
+    program->Join();
+    EXPECT_EQ(result, kApply);
 }
 
 struct KeyCase {

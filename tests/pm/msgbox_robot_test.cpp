@@ -120,11 +120,15 @@ TEST_P(MessageBoxKeys, AnswerAsTheyShould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MessageBoxKeys,
-    ::testing::Values(KeyCase{"EscInRetryCancelIsCancel", MB_RETRYCANCEL | MB_ICONEXCLAMATION, {VK_ESC}, MBID_CANCEL},
-                      KeyCase{"EscInOkIsOk", MB_OK, {VK_ESC}, MBID_OK},
-                      KeyCase{"EscInYesNoDoesNothing", MB_YESNO, {VK_ESC}, 0},
-                      KeyCase{"EnterPressesTheFirstButton", MB_YESNOCANCEL, {VK_NEWLINE}, MBID_YES},
-                      KeyCase{"TabThenEnterPressesTheSecond", MB_YESNOCANCEL, {VK_TAB, VK_NEWLINE}, MBID_NO}),
+    ::testing::Values(
+        KeyCase{"EscInRetryCancelIsCancel", MB_RETRYCANCEL | MB_ICONEXCLAMATION, {VK_ESC}, MBID_CANCEL},
+        KeyCase{"EscInOkIsOk", MB_OK, {VK_ESC}, MBID_OK}, KeyCase{"EscInYesNoDoesNothing", MB_YESNO, {VK_ESC}, 0},
+        KeyCase{"EnterPressesTheFirstButton", MB_YESNOCANCEL, {VK_NEWLINE}, MBID_YES},
+        KeyCase{"TabThenEnterPressesTheSecond", MB_YESNOCANCEL, {VK_TAB, VK_NEWLINE}, MBID_NO},
+        KeyCase{"EnterPressesTheSecondWhenItIsNamed", MB_YESNOCANCEL | MB_DEFBUTTON2, {VK_NEWLINE}, MBID_NO},
+        KeyCase{"EnterPressesTheThirdWhenItIsNamed", MB_YESNOCANCEL | MB_DEFBUTTON3, {VK_NEWLINE}, MBID_CANCEL},
+        KeyCase{"TabFromTheNamedThirdWrapsToTheFirst", MB_YESNOCANCEL | MB_DEFBUTTON3, {VK_TAB, VK_NEWLINE}, MBID_YES},
+        KeyCase{"ANamedButtonTheBoxLacksLeavesTheFirst", MB_RETRYCANCEL | MB_DEFBUTTON3, {VK_NEWLINE}, MBID_RETRY}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST(MessageBoxRobot, CloseAnswersCancel) {

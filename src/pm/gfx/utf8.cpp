@@ -1,4 +1,5 @@
-// UTF-8 decoding that accepts only well-formed sequences.
+// UTF-8 decoding that accepts only well-formed sequences, and the visible
+// form of text for lists and fields.
 #include "pm/gfx/utf8.h"
 
 namespace pm::gfx {
@@ -47,6 +48,57 @@ char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
     for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (byte(pos + i) & 0x3F);
     pos += length;
     return code;
+}
+
+namespace {
+
+void AppendByteEscape(std::string& shown, unsigned char byte) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    shown += "\\x";
+    shown += kDigits[byte >> 4];
+    shown += kDigits[byte & 0x0F];
+}
+
+bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+
+}  // namespace
+
+bool IsVisibleAsIs(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const auto lead = static_cast<unsigned char>(text[start]);
+        if (lead >= 0x20 && lead < 0x7F) {
+            ++pos;
+            continue;
+        }
+        const char32_t code = NextCodePoint(text, pos);
+        if ((lead >= 0x80 && pos - start == 1) || IsControl(code)) return false;
+    }
+    return true;
+}
+
+std::string VisibleText(std::string_view text) {
+    if (IsVisibleAsIs(text)) return std::string(text);
+    std::string shown;
+    shown.reserve(text.size() * 2);
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const char32_t code = NextCodePoint(text, pos);
+        const auto lead = static_cast<unsigned char>(text[start]);
+        const bool stray = lead >= 0x80 && pos - start == 1;
+        if (!stray && !IsControl(code)) {
+            shown.append(text.substr(start, pos - start));
+        } else if (code == '\n') {
+            shown += "\\n";
+        } else if (code == '\t') {
+            shown += "\\t";
+        } else if (code == '\r') {
+            shown += "\\r";
+        } else {
+            for (std::size_t i = start; i < pos; ++i) AppendByteEscape(shown, static_cast<unsigned char>(text[i]));
+        }
+    }
+    return shown;
 }
 
 }  // namespace pm::gfx

@@ -393,6 +393,27 @@ bool SavePng(HWND hwnd, const std::string& path) {
     return gfx::WritePng(framebuffer->surface, path, framebuffer->surface.Bounds());
 }
 
+bool SaveWindowPng(HWND hwnd, const std::string& path) {
+    WaitIdle();
+    std::shared_ptr<Framebuffer> framebuffer;
+    gfx::Rect region{};
+    {
+        LayerLock lock(LayerMutex());
+        Window* w = FindWindowLocked(hwnd);
+        Window* top = TopLevelLocked(w);
+        if (!w || !top || !top->surface) return false;
+        framebuffer = top->surface;
+        // The surface's rows run from the top of the top-level window down.
+        POINTL origin = ScreenOriginLocked(w);
+        POINTL topOrigin = ScreenOriginLocked(top);
+        region = gfx::Rect{static_cast<int>(origin.x - topOrigin.x),
+                           static_cast<int>(top->cy - (origin.y - topOrigin.y) - w->cy), static_cast<int>(w->cx),
+                           static_cast<int>(w->cy)};
+    }
+    std::lock_guard lock(framebuffer->mutex);
+    return gfx::WritePng(framebuffer->surface, path, region);
+}
+
 void FailNextWindowCreations(int count) { pm::FailNextWindowCreations(count); }
 void FailNextWindowPositions(int count) { pm::FailNextWindowPositions(count); }
 void FailHelpInstances(ULONG returnCode) { SetHelpInstanceFailure(returnCode); }

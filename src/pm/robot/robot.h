@@ -93,6 +93,8 @@ std::vector<QMSG> MessagesRecorded();
 
 // Saves the top-level window's picture as a PNG file.
 bool SavePng(HWND hwnd, const std::string& path);
+// Saves only the part of it that the window itself covers (a control).
+bool SaveWindowPng(HWND hwnd, const std::string& path);
 
 // Timing made to happen: once `hwnd` has handled a message `msg` with this
 // mp1 sent by another thread, `action` runs on hwnd's thread before the

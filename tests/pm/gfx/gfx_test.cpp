@@ -105,6 +105,28 @@ TEST(Utf8, DecodesWellFormedSequencesAndShowsOtherBytesAsLatin1) {
     for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.codes) << c.bytes;
 }
 
+// Lists and fields show every byte of a name: control characters and bytes
+// outside a well-formed sequence as escapes, everything else as it is.
+TEST(Utf8, VisibleTextShowsControlsAndStrayBytesAsEscapes) {
+    struct Case {
+        std::string bytes;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"letter.txt", "letter.txt"},
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},  // UTF-8 stays
+        {"new\nline.txt", "new\\nline.txt"},
+        {"tab\there\r", "tab\\there\\r"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"esc\x1B\x7F", "esc\\x1B\\x7F"},
+        {"bad\xFF", "bad\\xFF"},     // not a Latin-1 y
+        {"caf\xE9", "caf\\xE9"},     // nor a Latin-1 e
+        {"\xC2\x85", "\\xC2\\x85"},  // a C1 control, well formed
+        {"\xE2\x82", "\\xE2\\x82"},  // cut short
+    };
+    for (const Case& c : cases) EXPECT_EQ(pm::gfx::VisibleText(c.bytes), c.shown) << c.shown;
+}
+
 // ---- Font ----------------------------------------------------------------------
 
 TEST(Font, SystemFontHasSaneMetrics) {
