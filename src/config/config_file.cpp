@@ -44,13 +44,6 @@ SHORT WriteConfiguration(HWND owner, SHORT mode, PCSZ path, std::FILE* file) {
     return ComposeConfigLines(*FetchPrinterBlock(), *FetchServerBlock(), WriteLine, &writer) ? 1 : 0;
 }
 
-// Only a regular file is a configuration file; a FIFO or a folder counts as none.
-std::FILE* OpenForReading(PCSZ path) {
-    std::FILE* file = nullptr;
-    DosOpenRegularFile(path, "rb", &file);
-    return file;
-}
-
 // A file that may not be read is there all the same; what is no file (a
 // folder, a FIFO) is left to the open for writing, which refuses it.
 bool FileExists(PCSZ path) {
