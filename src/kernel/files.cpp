@@ -1,4 +1,4 @@
-// Flushing a file to the disk; opening only regular files.
+// Flushing a file to the disk; telling and opening only regular files.
 #include "kernel/dos.h"
 
 #include <cerrno>
@@ -20,6 +20,16 @@ APIRET DosBufReset(std::FILE* file) {
         return ERROR_ACCESS_DENIED;
     }
     return NO_ERROR;
+}
+
+APIRET DosQueryRegularFile(const char* pszPath) {
+    CritSecGate();
+    struct stat info {};
+    if (stat(pszPath, &info) != 0) {
+        if (errno == ENOENT) return ERROR_FILE_NOT_FOUND;
+        return errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+    }
+    return S_ISREG(info.st_mode) ? NO_ERROR : ERROR_ACCESS_DENIED;
 }
 
 APIRET DosOpenRegularFile(const char* pszPath, const char* pszMode, std::FILE** ppFile) {
