@@ -115,6 +115,10 @@ SHORT RunLprCommand(HWND window, SHORT mode) {
     AppState.PrintBusy = 1;
     const int status = RunCommand(command);  // what lpr or the terminal report is theirs to show
     AppState.PrintBusy = 0;
-    if (mode == 0) WinEnableWindow(WinWindowFromID(window, IDB_PRINT), TRUE);
+    // The dialog that started the print may have been closed and opened
+    // again meanwhile: the one open now opened with Print disabled.
+    if (mode == 0) {
+        if (HWND dialog = AppState.hwndFileDialog) WinEnableWindow(WinWindowFromID(dialog, IDB_PRINT), TRUE);
+    }
     return static_cast<SHORT>(status);
 }

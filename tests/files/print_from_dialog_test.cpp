@@ -103,6 +103,34 @@ TEST_F(PrintFromDialogTest, SnapshotsOfTheSelectFileAndSaveDialogs) {
     }
 }
 
+// The dialog closed and opened again while its own print runs opens with
+// Print disabled; the print's end enables it in the dialog now open.
+TEST_F(PrintFromDialogTest, ADialogReopenedDuringItsOwnPrintGetsPrintBackWhenThePrintEnds) {
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([this] {
+                HWND first = DialogWithTheFilePicked();
+                Press(first, IDB_PRINT);
+                USER_EXPECT(robot::WaitUntil([&] { return ReadRecord(record).size() >= 4; }));
+                USER_EXPECT(!robot::IsEnabled(Control(first, IDB_PRINT)));
+                Press(first, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SELECT_FILE_TITLE));
+                HWND second = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
+                USER_EXPECT(second != first);
+                USER_EXPECT(!robot::IsEnabled(Control(second, IDB_PRINT)));
+                std::ofstream(release).close();
+                USER_EXPECT(
+                    robot::WaitUntil([&] { return !WinIsWindow(AppState.hab, AppState.hwndSelectPrintObject); }));
+                USER_EXPECT(robot::WaitUntil([&] { return robot::IsEnabled(Control(second, IDB_PRINT)); }));
+                Press(second, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SELECT_FILE_TITLE));
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
 // A FIFO, a socket and a device in the file list are no files to print: lpr
 // would wait on them for ever. Enter and Print refuse them at once, naming
 // them, and start nothing; a link to a file is a file.
