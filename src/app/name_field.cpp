@@ -39,7 +39,9 @@ BOOL ReadPastedName(SHORT kind, CHAR (&name)[NAME_LENGTH + 2], BOOL* refused) {
     if (!WinOpenClipbrd(AppState.hab)) return FALSE;
     ULONG text = WinQueryClipbrdData(AppState.hab, CF_TEXT);
     const auto* clip = text ? static_cast<const CHAR*>(FarToPointer(text)) : nullptr;
-    if (clip && clip[0] != '\0') {
+    // The text is the clipboard's until the close.
+    const BOOL hasText = clip != nullptr && clip[0] != '\0';
+    if (hasText) {
         const CHAR* start = clip;
         const CHAR* end = clip;
         while (*end != '\0' && *end != '\r' && *end != '\n') ++end;
@@ -52,7 +54,7 @@ BOOL ReadPastedName(SHORT kind, CHAR (&name)[NAME_LENGTH + 2], BOOL* refused) {
         name[length] = '\0';
     }
     WinCloseClipbrd(AppState.hab);
-    return clip != nullptr && clip[0] != '\0';
+    return hasText;
 }
 
 // A name copied from a list, a mail or a web page usually comes with blanks
