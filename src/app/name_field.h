@@ -1,4 +1,5 @@
-// The name entry field: an entry field that takes letters and digits only.
+// The name entry field: an entry field that takes only what a printer's or a
+// server's name is made of, typed or pasted.
 #pragma once
 
 #include "pm/pm.h"

@@ -28,7 +28,8 @@ const ConfigDialog OPEN_CONFIG = {
      .showsStoredName = TRUE,
      .nameIsTyped = FALSE,
      .nameRefused = CONFIGURATION_FILENAME_NOT_COMPLETED,
-     .refusesName = IsFileNameEmpty},
+     .refusesName = IsFileNameEmpty,
+     .refusesPick = nullptr},
     Load,
 };
 // A typed name may not begin with white space.
@@ -38,7 +39,8 @@ const ConfigDialog SAVE_CONFIG = {
      .showsStoredName = TRUE,
      .nameIsTyped = TRUE,
      .nameRefused = CONFIGURATION_FILENAME_NOT_COMPLETED,
-     .refusesName = IsConfigFileNameRefused},
+     .refusesName = IsConfigFileNameRefused,
+     .refusesPick = nullptr},
     Save,
 };
 

@@ -60,6 +60,7 @@ BOOL TakeFileChoice(HWND dialog, const FileDialogKind& kind) {
         RefuseCutName(dialog, CUT_FILE_NAME, kind.nameIsTyped ? IDE_FILE_NAME : IDL_FILES);
         return FALSE;
     }
+    if (kind.refusesPick && kind.refusesPick(dialog, fileSpec->szDirectory, fileName)) return FALSE;
     std::memcpy(fileSpec->szFileName, fileName, sizeof fileName);
     if (kind.refusesName(fileSpec->szFileName)) {
         AskRetryOrCancel(dialog, kind.nameRefused, IDE_FILE_NAME);

@@ -12,6 +12,9 @@ struct FileDialogKind {
     BOOL nameIsTyped;      // the file-name field takes typing; else only picks fill it
     PCSZ nameRefused;      // the message for a file name that is refused
     BOOL (*refusesName)(PCSZ name);
+    // Tells the user, and gives TRUE, when the picked file may not be taken;
+    // nullptr where every pick may be. Asked before the name is stored.
+    BOOL (*refusesPick)(HWND dialog, PCSZ directory, PCSZ fileName);
 };
 
 // The file name is refused only when empty.
@@ -23,8 +26,8 @@ BOOL IsFileNameEmpty(PCSZ name);
 void OpenFileDialog(HWND dialog, MPARAM mp2, const FileDialogKind& kind);
 
 // Reads the current-directory field, then the file-name field, each straight
-// into the FileSpec before it is checked. A name the fields have cut is
-// refused and not stored. FALSE when a check failed; its box has then been
+// into the FileSpec before it is checked. A name the fields have cut, or a
+// pick that the dialog refuses, is refused and not stored. FALSE when a check failed; its box has then been
 // answered (Retry: the focus is on the field to correct; Cancel: the dialog
 // is ending).
 BOOL TakeFileChoice(HWND dialog, const FileDialogKind& kind);

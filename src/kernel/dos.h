@@ -166,6 +166,13 @@ APIRET DosOpenRegularFile(const char* pszPath, const char* pszMode, std::FILE** 
 // bytes however much the file grows while it is read.
 APIRET DosOpenBoundedFile(const char* pszPath, ULONG cbMost, std::FILE** ppFile);
 
+// What a path names, without opening it (symbolic links followed): NO_ERROR
+// for a regular file; ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when
+// nothing is there; ERROR_ACCESS_DENIED for anything else - a FIFO, a socket,
+// a device, a directory - which an open could wait on for ever or read
+// without end.
+APIRET DosQueryRegularFile(const char* pszPath);
+
 // A file that takes the place of the one a path names only once it has been
 // written whole, keeping what makes it that file: symbolic links are followed
 // to the file itself, whose permission bits, owner and group the new one

@@ -1,5 +1,6 @@
-// A file's kind without opening it; flushing a file to the disk; opening
-// only regular files, and only as much of them as their format can hold.
+// A file's kind without opening it; flushing a file to the disk; telling
+// and opening only regular files, and only as much of them as their format
+// can hold.
 #include "kernel/dos.h"
 
 #include <cerrno>
@@ -100,6 +101,16 @@ APIRET DosOpenBoundedFile(const char* pszPath, ULONG cbMost, std::FILE** ppFile)
     }
     (void)bounded.release();  // the stream's now: CloseBounded frees it
     return NO_ERROR;
+}
+
+APIRET DosQueryRegularFile(const char* pszPath) {
+    CritSecGate();
+    struct stat info {};
+    if (stat(pszPath, &info) != 0) {
+        if (errno == ENOENT) return ERROR_FILE_NOT_FOUND;
+        return errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+    }
+    return S_ISREG(info.st_mode) ? NO_ERROR : ERROR_ACCESS_DENIED;
 }
 
 APIRET DosOpenRegularFile(const char* pszPath, const char* pszMode, std::FILE** ppFile) {

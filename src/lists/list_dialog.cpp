@@ -127,12 +127,14 @@ void Pick(const ListSide& side, ListAction action, ListDialogState& state, HWND 
 }
 
 // A name that came into the field without being typed (from the list, or a
-// table loaded from a file) may hold what cannot be typed: the dialog beeps
-// and takes the focus back. The text stays as it is.
+// table loaded from a file) may hold what the field would not take typed:
+// the dialog beeps and takes the focus back. The text stays as it is. White
+// space passes, though it cannot be typed.
 void CheckName(ListDialogState& state, HWND dialog, USHORT nameField, MPARAM mp1) {
     CHAR name[NAME_BUFFER] = "";
     WinQueryDlgItemText(dialog, nameField, NAME_BUFFER, name);
-    if (name[0] != '\0' && state.NameCheckEnabled && !IsPlainText(name)) {
+    const SHORT kind = NameKindOf(WinWindowFromID(dialog, nameField));
+    if (name[0] != '\0' && state.NameCheckEnabled && !IsNameText(name, kind)) {
         WinPostMsg(dialog, WM_RETURN_TO_NAME, mp1, nullptr);
     }
 }
@@ -244,6 +246,13 @@ MRESULT Control(const ListSide& side, ListAction action, ListDialogState& state,
 }
 
 }  // namespace
+
+SHORT NameKindOf(HWND nameField) {
+    const USHORT dialogId = WinQueryWindowUShort(WinQueryWindow(nameField, QW_OWNER), QWS_ID);
+    if (dialogId >= IDD_SELECTPRINTER && dialogId <= IDD_CHANGEPRINTER) return PRINTER_NAME;
+    if (dialogId >= IDD_SELECTSERVER && dialogId <= IDD_CHANGESERVER) return SERVER_NAME;
+    return LETTERS_AND_DIGITS;
+}
 
 MRESULT ListDialogMessage(const ListSide& side, ListAction action, ListDialogState& state, HWND dialog, ULONG message,
                           MPARAM mp1, MPARAM mp2) {

@@ -36,5 +36,10 @@ struct ListDialogState {
     BOOL NameCheckEnabled = TRUE;
 };
 
+// The kind of name (lists/name_table.h) that a name field takes, told by
+// the dialog that owns it: a printer dialog's, a server dialog's, or
+// LETTERS_AND_DIGITS for a field that no list dialog owns.
+SHORT NameKindOf(HWND nameField);
+
 MRESULT ListDialogMessage(const ListSide& side, ListAction action, ListDialogState& state, HWND dialog, ULONG message,
                           MPARAM mp1, MPARAM mp2);

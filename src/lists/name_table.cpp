@@ -143,14 +143,29 @@ SHORT DeleteNameEntry(HWND dialog, USHORT fieldId, SHORT lastUsedSlot, NameTable
     return 1;
 }
 
-SHORT IsPlainText(PCSZ text) {
+SHORT IsNameCharacter(SHORT kind, CHAR c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return 1;
+    if (c == '\0') return 0;
+    switch (kind) {
+        case PRINTER_NAME:
+            // What LPRng takes in a queue name besides letters and digits.
+            return std::strchr("-_.", c) != nullptr;
+        case SERVER_NAME:
+            // "print-1.example.org", "10.0.0.7:515", "[fe80::1%eth0]:515"
+            return std::strchr("-.:[]%", c) != nullptr;
+        default:
+            return 0;
+    }
+}
+
+SHORT IsNameText(PCSZ text, SHORT kind) {
     if (text[0] == '\0') return 0;
     for (const CHAR* p = text; *p != '\0'; ++p) {
         CHAR c = *p;
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        bool digit = c >= '0' && c <= '9';
         bool whiteSpace = c == ' ' || (c >= '\t' && c <= '\r');
-        if (!letter && !digit && !whiteSpace) return 0;
+        if (!whiteSpace && !IsNameCharacter(kind, c)) return 0;
     }
     return 1;
 }
+
+SHORT IsPlainText(PCSZ text) { return IsNameText(text, LETTERS_AND_DIGITS); }

@@ -46,5 +46,22 @@ SHORT ChangeNameEntry(HWND dialog, USHORT fieldId, SHORT slot, NameTable* table,
 // its place. Returns 1 when removed, 0 when no entry has the name.
 SHORT DeleteNameEntry(HWND dialog, USHORT fieldId, SHORT lastUsedSlot, NameTable* table, PCSZ name, PCSZ message);
 
+// What a name field takes. A printer's name is a queue name as LPD servers
+// name their queues; a server's name is a host name or an IPv4 address, or
+// an IPv6 address in brackets (with its zone), each with an optional ":port".
+// Neither ever holds a blank (an entry is "name description", split at its
+// first blank), a control character or a character outside ASCII; both end
+// up in lpr's arguments and the configuration file as they stand.
+inline constexpr SHORT LETTERS_AND_DIGITS = 0;  // a name field outside the list dialogs
+inline constexpr SHORT PRINTER_NAME = 1;
+inline constexpr SHORT SERVER_NAME = 2;
+
+// 1 when the character may stand in a name of that kind.
+SHORT IsNameCharacter(SHORT kind, CHAR c);
+
+// 1 when the text is not empty and holds only name characters of that kind
+// and white space.
+SHORT IsNameText(PCSZ text, SHORT kind);
+
 // 1 when the text is not empty and holds only ASCII letters, digits and white space.
 SHORT IsPlainText(PCSZ text);

@@ -604,6 +604,17 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, POINTL* pptl, LONG cwpt);
 LONG WinQuerySysValue(HWND hwndDesktop, SHORT iSysValue);
 BOOL WinQueryWindowProcess(HWND hwnd, PID* ppid, TID* ptid);
 BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType);
+
+// ---- Clipboard --------------------------------------------------------------
+// The text a user copied, here or in another program. One thread at a time
+// holds the clipboard open (another one's open waits for the close); while it
+// does, WinQueryClipbrdData(hab, CF_TEXT) gives the far address of a segment
+// that holds the text, NUL-terminated (cut to what one segment holds), or 0
+// when there is none. The segment is the clipboard's: it goes at the close.
+inline constexpr ULONG CF_TEXT = 1;
+BOOL WinOpenClipbrd(HAB hab);
+ULONG WinQueryClipbrdData(HAB hab, ULONG fmt);
+BOOL WinCloseClipbrd(HAB hab);
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
 HWND WinWindowFromPoint(HWND hwnd, const POINTL* pptl, BOOL fChildren);
 

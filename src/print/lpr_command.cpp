@@ -144,6 +144,10 @@ SHORT RunLprCommand(HWND window, SHORT mode) {
     CHAR reason[PRINT_REASON_LENGTH + 1] = "";
     if (status != 0) LprReason(report.lastLine, command.argv.back().c_str(), reason);
     NotePrintReport(kind, reason, report.noTerminal);
-    if (mode == 0) WinEnableWindow(WinWindowFromID(window, IDB_PRINT), TRUE);
+    // The dialog that started the print may have been closed and opened
+    // again meanwhile: the one open now opened with Print disabled.
+    if (mode == 0) {
+        if (HWND dialog = AppState.hwndFileDialog) WinEnableWindow(WinWindowFromID(dialog, IDB_PRINT), TRUE);
+    }
     return static_cast<SHORT>(status);
 }

@@ -45,7 +45,8 @@ inline constexpr SHORT LPR_NOTHING_RUN = -2;
 
 // Mode 1: File > Print; a missing file name opens the Select-file dialog.
 // Mode 0: the Select-file dialog's Print button (window is that dialog); a
-// missing file name asks for one, and the button is disabled while lpr runs.
+// missing file name asks for one, and the button is disabled while lpr runs,
+// then enabled in the dialog open when lpr ends (hwndFileDialog), if any.
 // Waits until the command has ended. Returns how it ended: lpr's exit status
 // (0: the server took the job), -1 when it could not be started, or
 // LPR_NOTHING_RUN.

@@ -1,7 +1,9 @@
-// The name field: letters and digits only, everything else refused with a beep.
+// The name field outside the printer and server dialogs: letters and digits
+// only, everything else refused with a beep, typed or pasted.
 #include "app/state/app_state.h"
 #include "app/name_field.h"
 #include "app/vantrel_main.h"
+#include "pm/driver.h"
 #include "pm/robot/robot.h"
 #include "pm/pm_test_support.h"
 
@@ -60,6 +62,40 @@ TEST(NameField, TakesLettersAndDigitsAndRefusesTheRestWithABeep) {
     robot::Key(VK_HOME);
     robot::Key(VK_DELETE);
     EXPECT_EQ(robot::Text(field), "1B");
+    WinPostMsg(robot::FindWindow("Names"), WM_CLOSE, nullptr, nullptr);
+}
+
+// A paste by key or by message: taken without the white space around it, or
+// refused whole with the beep.
+TEST(NameField, APasteFollowsTheSameRuleAsTyping) {
+    pmtest::ProgramThread program(RunHost);
+    ASSERT_NE(robot::WaitForWindow("Names"), 0u);
+    const struct {
+        const char* clipboard;
+        const char* shown;
+        int beeps;
+    } cases[] = {
+        {" a1\r\n", "a1", 0},
+        {"B2", "a1B2", 0},
+        {"c-3", "a1B2", 1},
+        {"c3.", "a1B2", 1},
+    };
+    for (const auto& c : cases) {
+        pm::Driver()->SetClipboard(c.clipboard);
+        int beeps = robot::ErrorBeeps();
+        robot::Chord('v', KC_CTRL);
+        EXPECT_EQ(robot::Text(field), c.shown) << c.clipboard;
+        EXPECT_EQ(robot::ErrorBeeps() - beeps, c.beeps) << c.clipboard;
+    }
+    // The entry field's paste message, as a program would send it.
+    pm::Driver()->SetClipboard("x_y");
+    int beeps = robot::ErrorBeeps();
+    WinSendMsg(field, EM_PASTE, nullptr, nullptr);
+    EXPECT_EQ(robot::Text(field), "a1B2");
+    EXPECT_EQ(robot::ErrorBeeps() - beeps, 1);
+    pm::Driver()->SetClipboard("z9");
+    WinSendMsg(field, EM_PASTE, nullptr, nullptr);
+    EXPECT_EQ(robot::Text(field), "a1B2z9");
     WinPostMsg(robot::FindWindow("Names"), WM_CLOSE, nullptr, nullptr);
 }
 

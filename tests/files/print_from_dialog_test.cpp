@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 namespace {
 
@@ -99,6 +101,92 @@ TEST_F(PrintFromDialogTest, SnapshotsOfTheSelectFileAndSaveDialogs) {
             },
             ::testing::ExitedWithCode(1), "");
     }
+}
+
+// The dialog closed and opened again while its own print runs opens with
+// Print disabled; the print's end enables it in the dialog now open.
+TEST_F(PrintFromDialogTest, ADialogReopenedDuringItsOwnPrintGetsPrintBackWhenThePrintEnds) {
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([this] {
+                HWND first = DialogWithTheFilePicked();
+                Press(first, IDB_PRINT);
+                USER_EXPECT(robot::WaitUntil([&] { return ReadRecord(record).size() >= 4; }));
+                USER_EXPECT(!robot::IsEnabled(Control(first, IDB_PRINT)));
+                Press(first, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SELECT_FILE_TITLE));
+                HWND second = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
+                USER_EXPECT(second != first);
+                USER_EXPECT(!robot::IsEnabled(Control(second, IDB_PRINT)));
+                std::ofstream(release).close();
+                USER_EXPECT(
+                    robot::WaitUntil([&] { return !WinIsWindow(AppState.hab, AppState.hwndSelectPrintObject); }));
+                USER_EXPECT(robot::WaitUntil([&] { return robot::IsEnabled(Control(second, IDB_PRINT)); }));
+                Press(second, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SELECT_FILE_TITLE));
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+// A FIFO, a socket and a device in the file list are no files to print: lpr
+// would wait on them for ever. Enter and Print refuse them at once, naming
+// them, and start nothing; a link to a file is a file.
+TEST_F(PrintFromDialogTest, APickThatIsNoRegularFileIsRefusedAndNothingStarts) {
+    const std::string folder = c + "/my docs";
+    ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0644), 0);
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s/socket", folder.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_symlink("/dev/null", folder + "/device");
+    std::filesystem::create_symlink(fileName, folder + "/link");
+    std::ofstream(release).close();
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([&] {
+                WaitForMainWindow();
+                HWND dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
+                OpenInList(dialog, "my docs");
+                for (const char* name : {"pipe", "socket", "device"}) {
+                    for (USHORT button : {IDB_PRINT, DID_OK}) {
+                        Pick(dialog, IDL_FILES, name);
+                        Press(dialog, button);
+                        HWND box =
+                            ExpectBox(folder + "/" + name + " is not a regular file.  Only files can be printed.");
+                        USER_EXPECT(robot::AnswerMessageBox(box, MBID_RETRY));
+                        USER_EXPECT(robot::Focus() == Control(dialog, IDL_FILES));
+                        USER_EXPECT(robot::IsEnabled(Control(dialog, IDB_PRINT)));
+                        USER_EXPECT(!(robot::MenuItemAttributes(AppState.hwndFrame, IDM_PRINT) & MIA_DISABLED));
+                        USER_EXPECT(std::string(FetchPrintFileSpec()->szFileName) != name);
+                    }
+                }
+                USER_EXPECT(!std::filesystem::exists(record));  // no lpr ran
+                // Cancel in the box ends the dialog as Cancel, with nothing chosen.
+                Pick(dialog, IDL_FILES, "pipe");
+                Press(dialog, DID_OK);
+                USER_EXPECT(robot::AnswerMessageBox(robot::WaitForMessageBox(), MBID_CANCEL));
+                USER_EXPECT(robot::WaitForWindowGone(SELECT_FILE_TITLE));
+                USER_EXPECT(FetchPrintFileSpec()->szFileName[0] == '\0');
+                USER_EXPECT(AppState.hwndFileDialog == 0);
+                // The link to a file prints.
+                dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
+                Pick(dialog, IDL_FILES, "link");
+                Press(dialog, IDB_PRINT);
+                USER_EXPECT(robot::WaitUntil([&] { return ReadRecord(record).size() >= 4; }));
+                USER_EXPECT(ReadRecord(record).back() == folder + "/link");
+                USER_EXPECT(robot::WaitUntil([&] { return robot::IsEnabled(Control(dialog, IDB_PRINT)); }));
+                Press(dialog, DID_CANCEL);
+                USER_EXPECT(robot::WaitForWindowGone(SELECT_FILE_TITLE));
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    close(listener);
 }
 
 constexpr int SOAK_PRINTS = 1000;

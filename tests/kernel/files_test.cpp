@@ -131,4 +131,31 @@ TEST(Files, QFileModeTellsWhatIsThereWithoutOpeningIt) {
     rmdir(folder.c_str());
 }
 
+// Telling what a path names opens nothing, so a FIFO answers at once too.
+TEST(Files, QueryRegularFileTellsAFileFromEverythingElse) {
+    std::string folder = ::testing::TempDir() + "/query-regular-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::FILE* made = std::fopen((folder + "/file").c_str(), "w");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("file", (folder + "/link").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", (folder + "/device").c_str()), 0);
+    const struct {
+        std::string path;
+        APIRET result;
+    } cases[] = {
+        {folder + "/file", NO_ERROR},
+        {folder + "/link", NO_ERROR},
+        {folder + "/fifo", ERROR_ACCESS_DENIED},
+        {folder + "/device", ERROR_ACCESS_DENIED},
+        {folder, ERROR_ACCESS_DENIED},
+        {folder + "/missing", ERROR_FILE_NOT_FOUND},
+        {folder + "/file/below", ERROR_PATH_NOT_FOUND},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DosQueryRegularFile(c.path.c_str()), c.result) << c.path;
+    for (const char* name : {"/file", "/fifo", "/link", "/device"}) std::remove((folder + name).c_str());
+    rmdir(folder.c_str());
+}
+
 }  // namespace

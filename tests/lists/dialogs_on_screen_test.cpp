@@ -68,9 +68,9 @@ TEST_F(DialogsOnScreen, AddAPrinterAndAServerWithTheKeyboardAndTheMouse) {
 
         Fill(Servers(), {{0, "HOST0 The first server"}});
         dialog = OpenOnScreen(frame, IDM_ADDSERVER, "Add  server");
-        // A character that is not a letter or a digit beeps and stays out.
+        // A character that has no place in a server's name beeps and stays out.
         int beeps = robot::ErrorBeeps();
-        TypeOnScreen("HOST-1");
+        TypeOnScreen("HOST/1");
         USER_EXPECT(robot::WaitUntil([&] { return robot::ItemText(dialog, IDE_ADD_NAME) == "HOST1"; }));
         USER_EXPECT(robot::ErrorBeeps() == beeps + 1);
         KeyOnScreen("Tab");
@@ -84,6 +84,30 @@ TEST_F(DialogsOnScreen, AddAPrinterAndAServerWithTheKeyboardAndTheMouse) {
         USER_EXPECT(robot::WaitForWindowGone("Add  server"));
         USER_EXPECT(Used(Servers()) == (Entries{{0, "HOST0 The first server"}, {1, "HOST1 Print server"}}));
         USER_EXPECT(ServerFlags()[1] == 1);
+        Exit(frame);
+    });
+}
+
+// A queue name and server addresses as real networks name them, typed on
+// the X server's keyboard.
+TEST_F(DialogsOnScreen, AQueueNameAndServerAddressesTypedWithRealKeys) {
+    RUN_VANTREL([] {
+        HWND frame = WaitForMainWindow();
+        OpenOnScreen(frame, IDM_ADDPRINTER, "Add remote printer");
+        TypeOnScreen("lp-1.x");
+        KeyOnScreen("Tab");
+        TypeOnScreen("raw_queue");
+        KeyOnScreen("Return");
+        USER_EXPECT(robot::WaitForWindowGone("Add remote printer"));
+        USER_EXPECT(Used(Printers()) == (Entries{{0, "lp-1.x raw_queue"}}));
+
+        for (const char* address : {"127.0.0.1:5515", "[::1]:515"}) {
+            OpenOnScreen(frame, IDM_ADDSERVER, "Add  server");
+            TypeOnScreen(address);
+            KeyOnScreen("Return");
+            USER_EXPECT(robot::WaitForWindowGone("Add  server"));
+        }
+        USER_EXPECT(Used(Servers()) == (Entries{{0, "127.0.0.1:5515 "}, {1, "[::1]:515 "}}));
         Exit(frame);
     });
 }

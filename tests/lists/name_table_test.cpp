@@ -64,6 +64,40 @@ TEST(IsPlainText, TakesLettersDigitsAndWhiteSpaceOnly) {
     for (const auto& [text, plain] : cases) EXPECT_EQ(IsPlainText(text), plain) << '"' << text << '"';
 }
 
+// Every character from 1 to 255, in each kind of name.
+TEST(IsNameCharacter, PrintersTakeQueueNamesAndServersHostNamesAddressesAndPorts) {
+    const std::string alphanumeric = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const std::pair<SHORT, std::string> kinds[] = {
+        {LETTERS_AND_DIGITS, alphanumeric},
+        {PRINTER_NAME, alphanumeric + "-._"},
+        {SERVER_NAME, alphanumeric + "-.:[]%"},
+    };
+    for (const auto& [kind, taken] : kinds) {
+        for (int code = 1; code < 256; ++code) {
+            auto c = static_cast<CHAR>(code);
+            EXPECT_EQ(IsNameCharacter(kind, c), taken.find(c) != std::string::npos ? 1 : 0)
+                << "kind " << kind << ", character " << code;
+        }
+        EXPECT_EQ(IsNameCharacter(kind, '\0'), 0);
+    }
+}
+
+TEST(IsNameText, TakesTheKindsCharactersAndWhiteSpace) {
+    struct Case {
+        const char* text;
+        SHORT printer;
+        SHORT server;
+    } cases[] = {
+        {"", 0, 0},         {"lp-1.x", 1, 1},    {"raw_queue", 1, 0}, {"[::1]:515", 0, 1}, {"fe80::1%eth0", 0, 1},
+        {"PRN 1\t.", 1, 1},  // white space passes, though it cannot be typed
+        {"PRN@1", 0, 0},    {"h\xC3\xA9", 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsNameText(c.text, PRINTER_NAME), c.printer) << c.text;
+        EXPECT_EQ(IsNameText(c.text, SERVER_NAME), c.server) << c.text;
+    }
+}
+
 TEST(AddNameEntry, StoresNameBlankAndDescriptionCutTo103) {
     NameTable table = TableOf({{0, "PRN0 first"}});
     AppState.ConfigModified = 0;

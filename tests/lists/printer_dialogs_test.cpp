@@ -297,9 +297,10 @@ TEST_F(PrinterDialogs, LeavingANameThatCannotBeTypedBeepsAndReturnsTheFocus) {
     };
     RUN_VANTREL([&] {
         HWND frame = WaitForMainWindow();
-        // From a hand-written file: names no one could type.
-        Fill(Printers(), {{0, "PRN-1 hyphen"}, {1, "PRN 2"}});
-        Fill(Servers(), {{0, "PRN-1 hyphen"}, {1, "PRN 2"}});
+        // From a hand-written file: names no one could type (an at sign has a
+        // place in neither a queue name nor a host name).
+        Fill(Printers(), {{0, "PRN@1 at sign"}, {1, "PRN 2"}});
+        Fill(Servers(), {{0, "PRN@1 at sign"}, {1, "PRN 2"}});
         for (const NameFieldCase& c : cases) {
             HWND dialog = Open(frame, c.item, c.title);
             // Leaving the empty field: no beep.
@@ -309,14 +310,14 @@ TEST_F(PrinterDialogs, LeavingANameThatCannotBeTypedBeepsAndReturnsTheFocus) {
             USER_EXPECT(robot::ErrorBeeps() == beeps);
             USER_EXPECT(!HasFocus(dialog, c.nameField));
 
-            PickItem(dialog, "PRN-1 hyphen");
+            PickItem(dialog, "PRN@1 at sign");
             robot::Click(Control(dialog, c.nameField));
             USER_EXPECT(HasFocus(dialog, c.nameField));
             robot::Key(VK_TAB);
             robot::WaitIdle();
             USER_EXPECT(robot::ErrorBeeps() == beeps + 1);
             USER_EXPECT(HasFocus(dialog, c.nameField));
-            USER_EXPECT(robot::ItemText(dialog, c.nameField) == "PRN-1");
+            USER_EXPECT(robot::ItemText(dialog, c.nameField) == "PRN@1");
             // A blank is white space, which the check lets pass.
             WinSetDlgItemText(dialog, c.nameField, "PRN 2");  // a text that was not typed
             robot::Key(VK_TAB);
@@ -335,10 +336,10 @@ TEST_F(PrinterDialogs, LeavingANameThatCannotBeTypedBeepsAndReturnsTheFocus) {
 TEST_F(PrinterDialogs, ABoxOverANameThatCannotBeTypedKeepsTheKeyboard) {
     RUN_VANTREL([] {
         HWND frame = WaitForMainWindow();
-        Fill(Printers(), {{0, "PRN-1 hyphen"}});
+        Fill(Printers(), {{0, "PRN@1 at sign"}});
         HWND dialog = Open(frame, IDM_ADDPRINTER, "Add remote printer");
         robot::RecordMessages(dialog);
-        PickItem(dialog, "PRN-1 hyphen");
+        PickItem(dialog, "PRN@1 at sign");
         robot::Click(Control(dialog, IDE_ADD_NAME));
         int beeps = robot::ErrorBeeps();
         robot::Key(VK_NEWLINE);
@@ -348,7 +349,7 @@ TEST_F(PrinterDialogs, ABoxOverANameThatCannotBeTypedKeepsTheKeyboard) {
         USER_EXPECT(WinIsChild(robot::Focus(), box));
         robot::Key(VK_ESC);  // Cancel
         USER_EXPECT(EndedByCancel(dialog, "Add remote printer"));
-        USER_EXPECT(Used(Printers()) == (Entries{{0, "PRN-1 hyphen"}}));
+        USER_EXPECT(Used(Printers()) == (Entries{{0, "PRN@1 at sign"}}));
         Exit(frame);
     });
 }

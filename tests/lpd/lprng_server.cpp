@@ -141,7 +141,7 @@ bool LprngServer::Start(std::string& why_not) {
     fs::create_directories(config);
     fs::create_directories(spool_);
     WriteFile(output, "");
-    WriteFile(config + "/printcap", "PRN1:sd=" + spool_ + ":lp=" + output + ":sh:mx=0\n");
+    WriteFile(config + "/printcap", queue_ + ":sd=" + spool_ + ":lp=" + output + ":sh:mx=0\n");
     WriteFile(config + "/lpd.conf", "printcap_path=" + config + "/printcap\nlockfile=" + (dir_ / "lpd") + "\n");
     WriteFile(config + "/lpd.perms", "DEFAULT ACCEPT\n");
     WriteFile(spool_ + "/control.pr", "printing_disabled=1\n");
@@ -246,6 +246,18 @@ std::optional<char> LprngServer::WaitForPrintFormat(int number, std::chrono::sec
         const auto line = job.find("\nhfdatafiles=");
         const auto format = line == std::string::npos ? line : job.find("format=", line);
         if (format != std::string::npos && format + 7 < job.size()) return job[format + 7];
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> LprngServer::WaitForAnyDataFile(std::chrono::seconds limit) const {
+    auto until = steady_clock::now() + limit;
+    while (steady_clock::now() < until) {
+        for (const auto& entry : fs::directory_iterator(spool_)) {
+            std::string name = entry.path().filename().string();
+            if (name.starts_with("hfA")) return WaitForDataFile(std::stoi(name.substr(3)), std::chrono::seconds(1));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return std::nullopt;

@@ -1,6 +1,6 @@
 // LPRng's lpd, run by a test on loopback in a private mount namespace: it gets
 // its own configuration directory, printcap and lock file there, so nothing on
-// the machine changes. One queue, PRN1, with printing disabled, so that every
+// the machine changes. One queue, PRN1 unless told otherwise, with printing disabled, so that every
 // job stays in the spool directory as it arrived. Start also moves the test
 // into a network of its own, shared with lpd and the lpr it starts, so that
 // lpd's port and loopback belong to this test alone; call it before the test
@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "temp_dir.h"
 
@@ -21,6 +22,7 @@ namespace lpd_test {
 class LprngServer {
 public:
     LprngServer() = default;
+    explicit LprngServer(std::string queue) : queue_(std::move(queue)) {}
     ~LprngServer();
     LprngServer(const LprngServer&) = delete;
     LprngServer& operator=(const LprngServer&) = delete;
@@ -40,6 +42,8 @@ public:
     std::optional<char> WaitForPrintFormat(int number, std::chrono::seconds limit) const;
     // The numbers of the jobs that lpd has filed whole, lowest first.
     std::vector<int> JobNumbers() const;
+    // The data file of the first job that the server has filed whole, whatever its number.
+    std::optional<std::string> WaitForAnyDataFile(std::chrono::seconds limit) const;
     // The number of data files in the spool.
     int DataFileCount() const;
     // What lpd wrote to its standard error.
@@ -48,6 +52,7 @@ public:
 private:
     void Stop();
 
+    std::string queue_ = "PRN1";
     TempDir dir_;
     std::string spool_;
     pid_t pid_ = -1;

@@ -129,6 +129,7 @@ TEST_F(RunLpr, PrintBusyAndADisabledPrintButtonWhileLprRuns) {
     setenv("RECORDING_LPR_WAIT_FOR", go.c_str(), 1);
     program.Run([&](ClientWindow&, OwnerWindow& owner) {
         Choose("PRN1", "", dir, "a.txt");
+        AppState.hwndFileDialog = owner.hwnd;  // the Select-file dialog, open while its print runs
         RunOnWorker(owner.hwnd, 0);
     });
     ASSERT_TRUE(robot::WaitUntil([] { return AppState.PrintBusy == 1; }));
