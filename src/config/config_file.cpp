@@ -6,6 +6,7 @@
 #include "config/config_blocks.h"
 #include "config/config_lines.h"
 #include "config/file_path.h"
+#include "config/kept_copy_question.h"
 #include "config/reset_configuration.h"
 #include "kernel/dos.h"
 
@@ -21,6 +22,7 @@ constexpr CHAR OVERWRITE_QUESTION_START[] = "File, ";
 constexpr CHAR OVERWRITE_QUESTION_END[] = ", already exists.  Do you wish to overwrite (YES)?";
 
 constexpr CHAR HEADER_WORD[] = "Vantrel ";
+constexpr CHAR KEPT_COPY_LEFT[] = "The copy kept by a save that did not end was left as it is.";
 
 // Everything but the names of the configuration file itself.
 constexpr SHORT ALL_BUT_FILE_NAMES[RESET_GROUPS] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -69,22 +71,43 @@ SHORT WriteConfigLine(HWND owner, SHORT mode, PCSZ path, PCSZ text, std::FILE* f
     return 1;
 }
 
-SHORT LoadConfiguration(HWND owner) {
+namespace {
+
+// Where a refused load says why: in a box owned by the dialog, or, for the
+// load at start, in a line of text that the main window shows.
+struct LoadRefusal {
+    HWND owner;
+    CHAR* quietText;  // nullptr: a box
+    size_t quietSize;
+};
+
+SHORT Refuse(const LoadRefusal& refusal, PCSZ text, PCSZ path) {
+    if (refusal.quietText == nullptr) return ReportFileError(refusal.owner, text, path, IDL_OPEN_FILE_LIST);
+    std::snprintf(refusal.quietText, refusal.quietSize, "%s%s.", text, path);
+    return 0;
+}
+
+SHORT Load(const LoadRefusal& refusal) {
     FileSpec* openSpec = FetchConfigOpenSpec();
     CHAR path[PATH_LENGTH + 1];
     ComposeFilePath(*openSpec, path);
 
+    // A save that did not end left the old content beside: the user chooses.
+    if (!OfferKeptCopy(refusal.owner, path)) {
+        if (refusal.quietText) std::snprintf(refusal.quietText, refusal.quietSize, "%s", KEPT_COPY_LEFT);
+        return 0;
+    }
     std::FILE* file = OpenForReading(path);
-    if (file == nullptr) return ReportFileError(owner, UNABLE_TO_OPEN_FILE, path, IDL_OPEN_FILE_LIST);
+    if (file == nullptr) return Refuse(refusal, UNABLE_TO_OPEN_FILE, path);
     CHAR line[CONFIG_LINE_BUFFER];
     if (ReadConfigLine(line, file) == CONFIG_LINE_NONE) {
         std::fclose(file);
-        return ReportFileError(owner, UNABLE_TO_READ_FIRST_RECORD, path, IDL_OPEN_FILE_LIST);
+        return Refuse(refusal, UNABLE_TO_READ_FIRST_RECORD, path);
     }
     // The header's counts are not read: the lines that follow are what the file holds.
     if (std::strncmp(line, HEADER_WORD, std::strlen(HEADER_WORD)) != 0) {
         std::fclose(file);
-        return ReportFileError(owner, NOT_A_VANTREL_INI_FILE, path, IDL_OPEN_FILE_LIST);
+        return Refuse(refusal, NOT_A_VANTREL_INI_FILE, path);
     }
 
     ResetConfiguration(AppState.hwndClient, ALL_BUT_FILE_NAMES);
@@ -97,6 +120,15 @@ SHORT LoadConfiguration(HWND owner) {
     *FetchConfigSaveSpec() = *openSpec;
     std::fclose(file);
     return 1;
+}
+
+}  // namespace
+
+SHORT LoadConfiguration(HWND owner) { return Load({owner, nullptr, 0}); }
+
+SHORT LoadConfigurationQuietly(HWND owner, CHAR* problem, size_t size) {
+    problem[0] = '\0';
+    return Load({owner, problem, size});
 }
 
 SHORT SaveConfiguration(HWND owner, SHORT mode) {

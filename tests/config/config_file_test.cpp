@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -666,6 +667,96 @@ TEST_F(ConfigFile, SaveInPlaceThatCannotWritePutsTheOldContentBack) {
     std::vector<std::string> names = dir.Names();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a.ini", "b.ini"}));
+}
+
+// ---- A save that did not end --------------------------------------------------
+
+// What a save killed while it wrote over a.ini in place leaves: the new
+// content's head over the old one's tail, and the old content whole beside.
+const std::string kKeptOld = MaskedFile({"Vantrel 1 0", "0 printer = OLD printer, kept whole"});
+const std::string kTorn = MaskedFile({"Vantrel 1 0", "0 printer = NEW"}) + kKeptOld.substr(30);
+
+struct KeptCopyCase {
+    const char* name;
+    USHORT answer;
+    SHORT result;
+    const char* printer;      // slot 0 after the answer
+    const std::string* file;  // what a.ini then holds
+    bool copyStays;
+};
+
+void PrintTo(const KeptCopyCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptCopyOffered : public ConfigFile, public ::testing::WithParamInterface<KeptCopyCase> {};
+
+TEST_P(KeptCopyOffered, WhenTheFileIsOpenedAndTheAnswerActs) {
+    const KeptCopyCase& c = GetParam();
+    const std::string path = dir.File("a.ini"), kept = dir.File("a.ini.vantrel-kept");
+    WriteBytes(path, kTorn);
+    WriteBytes(kept, kKeptOld);
+    SHORT result = -1;
+    std::string printer;
+    program.Run([&](ClientWindow&, OwnerWindow& owner) {
+        PutEntry(FetchPrinterBlock()->PrinterTable, 0, "BEFORE the load");
+        SetFileSpec(FetchConfigOpenSpec(), dir.path, "a.ini");
+        result = LoadConfiguration(owner.hwnd);
+        printer = FetchPrinterBlock()->PrinterTable.Entry[0];
+    });
+    HWND box = robot::WaitForMessageBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(robot::MessageBoxCaption(box), "VANTREL");
+    EXPECT_EQ(robot::MessageBoxText(box),
+              "File, " + path + ", was not saved to its end.  Its content from before that save is kept in " + kept +
+                  ".  Do you wish to take the kept copy (YES)?  (No = open the file as it is and delete the kept "
+                  "copy)");
+    ASSERT_TRUE(robot::AnswerMessageBox(box, c.answer));
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_TRUE(robot::MessageBoxes().empty());
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(printer, c.printer);
+    EXPECT_EQ(ReadBytes(path), *c.file);
+    EXPECT_EQ(std::filesystem::exists(kept), c.copyStays);
+    EXPECT_EQ(CommandsTo(program.Owner()),
+              c.answer == MBID_CANCEL ? std::vector<USHORT>{DID_CANCEL} : std::vector<USHORT>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, KeptCopyOffered,
+    ::testing::Values(KeptCopyCase{"YesTakesTheCopy", MBID_YES, 1, "OLD printer, kept whole", &kKeptOld, false},
+                      KeptCopyCase{"NoKeepsTheFileAndDropsTheCopy", MBID_NO, 1, "NEW", &kTorn, false},
+                      KeptCopyCase{"CancelLeavesBoth", MBID_CANCEL, 0, "BEFORE the load", &kTorn, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Copies that are no question: one that holds what the file holds (the save
+// was killed before it wrote) goes quietly; one that another user made is
+// never offered, nor touched.
+TEST_F(ConfigFile, AKeptCopyLikeTheFileOrOfAnotherUserIsNoQuestion) {
+    const std::string path = dir.File("a.ini"), kept = dir.File("a.ini.vantrel-kept");
+    for (bool anotherUser : {false, true}) {
+        SCOPED_TRACE(anotherUser ? "another user's copy" : "a copy like the file");
+        if (anotherUser && geteuid() != 0) {
+            std::printf("skipped \"another user's copy\": only root may give a file away\n");
+            continue;
+        }
+        WriteBytes(path, anotherUser ? kTorn : kKeptOld);
+        WriteBytes(kept, kKeptOld);
+        if (anotherUser) {
+            ASSERT_EQ(chown(kept.c_str(), 12345, 12345), 0);
+        }
+        SHORT result = -1;
+        programtest::ProgramSide side({IDL_OPEN_FILE_LIST});
+        side.Run([&](ClientWindow&, OwnerWindow& owner) {
+            SetFileSpec(FetchConfigOpenSpec(), dir.path, "a.ini");
+            result = LoadConfiguration(owner.hwnd);
+        });
+        ASSERT_TRUE(side.WaitForScene());
+        side.Finish();
+        EXPECT_TRUE(robot::MessageBoxes().empty());
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(std::filesystem::exists(kept), anotherUser);
+        EXPECT_EQ(ReadBytes(path), anotherUser ? kTorn : kKeptOld);
+        std::remove(kept.c_str());
+    }
 }
 
 // ---- Only regular files -----------------------------------------------------------
