@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,8 +74,24 @@ void BecomeTheUser(const KillCase& c) {
     _exit(SaveConfiguration(window.client, 1) == 1 ? 0 : 3);
 }
 
-// Runs a save and kills it as it enters its `call`-th system call. Returns
-// true when the save ended by itself first.
+// The system calls of a save are counted as the save enters them, but for
+// those that touch no file and come in some runs and not in others: the C
+// library asks for random bits for a temporary name only now and then, its
+// memory grows when it happens to be short, and a lock may or may not have to
+// wait. Counted, they would shift the point of a kill from run to run, so
+// that a step of the write could go untried.
+bool IsCountedCall(pid_t child) {
+    __ptrace_syscall_info info{};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0) return false;
+    if (info.op != PTRACE_SYSCALL_INFO_ENTRY) return false;
+    for (long uncounted : {SYS_getrandom, SYS_futex, SYS_brk, SYS_mmap, SYS_munmap, SYS_mremap, SYS_madvise}) {
+        if (static_cast<long>(info.entry.nr) == uncounted) return false;
+    }
+    return true;
+}
+
+// Runs a save and kills it as it enters its `call`-th counted system call.
+// Returns true when the save ended by itself first.
 bool SaveKilledAtCall(const KillCase& c, const Places& places, int call) {
     pid_t child = fork();
     if (child == 0) SaveInChild(c, places);
@@ -83,7 +100,6 @@ bool SaveKilledAtCall(const KillCase& c, const Places& places, int call) {
     EXPECT_TRUE(WIFSTOPPED(status));
     ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_EXITKILL | PTRACE_O_TRACESYSGOOD);
     int entered = 0;
-    bool inCall = false;
     for (;;) {
         ptrace(PTRACE_SYSCALL, child, nullptr, nullptr);
         waitpid(child, &status, 0);
@@ -92,8 +108,7 @@ bool SaveKilledAtCall(const KillCase& c, const Places& places, int call) {
             return true;
         }
         if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;  // a signal, not a call
-        inCall = !inCall;
-        if (inCall && ++entered == call) break;
+        if (IsCountedCall(child) && ++entered == call) break;
     }
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
