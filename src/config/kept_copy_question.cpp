@@ -28,7 +28,8 @@ SHORT OfferKeptCopy(HWND owner, PCSZ path) {
     USHORT answer =
         WinMessageBox(HWND_DESKTOP, owner, question, AppState.szClassName, 0, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
     if (answer == MBID_YES) {
-        if (RestoreKeptCopy(path) != NO_ERROR) return ReportFileError(owner, UNABLE_TO_WRITE_TO_FILE, path, IDL_OPEN_FILE_LIST);
+        if (RestoreKeptCopy(path) != NO_ERROR)
+            return ReportFileError(owner, UNABLE_TO_WRITE_TO_FILE, path, IDL_OPEN_FILE_LIST);
         return 1;
     }
     if (answer == MBID_NO) {

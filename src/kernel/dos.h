@@ -152,10 +152,11 @@ APIRET DosOpenRegularFile(const char* pszPath, const char* pszMode, std::FILE** 
 
 // A file that takes the place of the one a path names only once it has been
 // written whole, keeping what makes it that file: symbolic links are followed
-// to the file itself, whose permission bits, owner and group the new one
-// gets. Normally it is written beside the file and renamed over it. Where that
-// cannot keep the file's identity (other hard links see it, the folder takes
-// no new file, the owner cannot be given), the new content is written over the
+// to the file itself, whose permission bits, owner and group and extended
+// attributes (its ACL, its security label, user.*) the new one gets. Normally
+// it is written beside the file and renamed over it. Where that cannot keep
+// the file's identity (other hard links see it, the folder takes no new file,
+// the owner or an attribute cannot be given), the new content is written over the
 // old in place, with the old content kept first: in memory, so a write that
 // fails puts it back, and in a kept copy on the disk (below), so a save killed
 // part way leaves it whole for the next load.

@@ -145,7 +145,8 @@ APIRET RestoreKeptCopy(const char* pszPath) {
     struct stat info {};
     // Written over in place, as the save that kept it would have; the copy
     // goes only once the file holds it again.
-    bool restored = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && kernel::Rewrite(fd, content.data(), content.size());
+    bool restored =
+        fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && kernel::Rewrite(fd, content.data(), content.size());
     close(fd);
     if (!restored) return ERROR_ACCESS_DENIED;
     unlink(kept.c_str());

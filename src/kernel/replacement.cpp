@@ -1,6 +1,8 @@
 // Replacing a file by a new one without losing the old one on the way, and
-// without changing what the file is: its links, its owner, its permissions.
+// without changing what the file is: its links, its owner, its permissions,
+// its ACL and other extended attributes.
 #include "kernel/dos.h"
+#include "kernel/file_attributes.h"
 #include "kernel/file_writes.h"
 #include "kernel/kept_copy.h"
 
@@ -91,11 +93,12 @@ APIRET OpenReplacement(const char* pszPath, FileReplacement* r) {
     }
     bool identityKept;
     if (exists) {
-        // The owner first: a change of owner drops the set-user and set-group bits.
+        // The owner first: a change of owner drops the set-user and set-group
+        // bits. The permission bits last, as the ACL's mask may have moved them.
         struct stat made {};
         identityKept = (fchown(fd, old.st_uid, old.st_gid) == 0 ||
                         (fstat(fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid)) &&
-                       fchmod(fd, old.st_mode & 07777) == 0;
+                       kernel::CopyExtendedAttributes(r->target, fd) && fchmod(fd, old.st_mode & 07777) == 0;
     } else {
         identityKept = fchmod(fd, NewFileMode()) == 0;
     }
