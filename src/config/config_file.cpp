@@ -7,6 +7,7 @@
 #include "config/config_lines.h"
 #include "config/file_path.h"
 #include "config/kept_copy_question.h"
+#include "config/remembered_file.h"
 #include "config/reset_configuration.h"
 #include "kernel/dos.h"
 
@@ -119,6 +120,7 @@ SHORT Load(const LoadRefusal& refusal) {
     }
     *FetchConfigSaveSpec() = *openSpec;
     std::fclose(file);
+    RememberConfigurationFile(path);
     return 1;
 }
 
@@ -159,6 +161,7 @@ SHORT SaveConfiguration(HWND owner, SHORT mode) {
         return 0;
     }
     if (CommitReplacement(&file) != NO_ERROR) return ReportFileError(owner, UNABLE_TO_WRITE_TO_FILE, path, fieldId);
+    RememberConfigurationFile(path);
 
     // The user asked to save and then exit; the close request now finds nothing unsaved.
     if (AppState.ConfigModified == 3) WinPostMsg(AppState.hwndFrame, WM_CLOSE, MPVOID(), MPVOID());
