@@ -92,7 +92,7 @@ TEST_F(LastSession, ARestartAfterASaveShowsTheSameAndPrintsAtOnce) {
         USER_EXPECT(robot::ClickMenuItem(frame, IDM_NOLPRMESSAGES));
         USER_EXPECT(robot::ClickMenuItem(frame, IDM_NOLPRMESSAGES));  // on again, as at first
         USER_EXPECT(FirstLines(4) == (std::vector<std::string>{"Printer: PRN2", "Server: HOST1", "File: " + file,
-                                                              "No lpr messages: on    Unix format: off"}));
+                                                               "No lpr messages: on    Unix format: off"}));
         Exit(frame);
     });
     RUN_VANTREL([&] {
@@ -100,7 +100,7 @@ TEST_F(LastSession, ARestartAfterASaveShowsTheSameAndPrintsAtOnce) {
         USER_EXPECT(robot::MessageBoxes().empty());
         USER_EXPECT(Shown().size() == 6);  // nothing to say about the start
         USER_EXPECT(FirstLines(4) == (std::vector<std::string>{"Printer: PRN2", "Server: HOST1", "File: " + file,
-                                                              "No lpr messages: on    Unix format: off"}));
+                                                               "No lpr messages: on    Unix format: off"}));
         USER_EXPECT(Used(Printers()) == (Entries{{0, "PRN1 Laser"}, {1, "PRN2 Ink"}}));
         USER_EXPECT(Used(Servers()) == (Entries{{0, "HOST1 Print server"}}));
         USER_EXPECT(AppState.ConfigModified == 0);
@@ -157,6 +157,29 @@ TEST_F(LastSession, NoRestoreOrItsSettingStartsEmpty) {
     });
     WriteSettings(remembered + "RestoreLastConfiguration=0\n");
     RUN_VANTREL(startsEmpty);
+}
+
+// A save that did not end is the one thing a start asks about: the kept copy
+// of the file's old content is offered back before the file is opened.
+TEST_F(LastSession, AKeptCopyOfTheRememberedFileIsOfferedAtStart) {
+    const std::string path = dir + "/office.ini", kept = path + ".vantrel-kept";
+    const std::string old = configtest::MaskedFile({"Vantrel 1 0", "0 printer = OLD whole"});
+    configtest::WriteBytes(path, configtest::MaskedFile({"Vantrel 1 0", "0 printer = NEW"}) + old.substr(20));
+    configtest::WriteBytes(kept, old);
+    WriteSettings("[Vantrel]\nConfigurationFile=" + path + "\nSelectedPrinter=OLD\n");
+    RUN_VANTREL([&] {
+        HWND box = ExpectBox("File, " + path +
+                             ", was not saved to its end.  Its content from before that save is kept in " + kept +
+                             ".  Do you wish to take the kept copy (YES)?  (No = open the file as it is and delete "
+                             "the kept copy)");
+        USER_EXPECT(robot::AnswerMessageBox(box, MBID_YES));
+        HWND frame = WaitForMainWindow();
+        USER_EXPECT(Used(Printers()) == (Entries{{0, "OLD whole"}}));
+        USER_EXPECT(FirstLines(1) == std::vector<std::string>{"Printer: OLD"});
+        USER_EXPECT(configtest::ReadBytes(path) == old);
+        USER_EXPECT(!std::filesystem::exists(kept));
+        Exit(frame);
+    });
 }
 
 struct SkippedCase {
