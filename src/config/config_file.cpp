@@ -23,7 +23,7 @@ constexpr CHAR OVERWRITE_QUESTION_START[] = "File, ";
 constexpr CHAR OVERWRITE_QUESTION_END[] = ", already exists.  Do you wish to overwrite (YES)?";
 
 constexpr CHAR HEADER_WORD[] = "Vantrel ";
-constexpr CHAR KEPT_COPY_LEFT[] = "The copy kept by a save that did not end was left as it is.";
+constexpr CHAR KEPT_COPY_LEFT[] = ", whose kept copy from a save that did not end waits for a choice.";
 
 // Everything but the names of the configuration file itself.
 constexpr SHORT ALL_BUT_FILE_NAMES[RESET_GROUPS] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -95,7 +95,7 @@ SHORT Load(const LoadRefusal& refusal) {
 
     // A save that did not end left the old content beside: the user chooses.
     if (!OfferKeptCopy(refusal.owner, path)) {
-        if (refusal.quietText) std::snprintf(refusal.quietText, refusal.quietSize, "%s", KEPT_COPY_LEFT);
+        if (refusal.quietText) std::snprintf(refusal.quietText, refusal.quietSize, "%s%s", path, KEPT_COPY_LEFT);
         return 0;
     }
     std::FILE* file = OpenForReading(path);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,11 +32,16 @@ std::string StateDirectory() {
     return std::string(home) + "/.local/state/vantrel";
 }
 
+// Without "." and "..", so that the copy's place under the state directory
+// stays inside it whatever the name holds.
 std::string Absolute(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    char here[4096];
-    if (getcwd(here, sizeof here) == nullptr) return {};
-    return std::string(here) + "/" + path;
+    std::string absolute = path;
+    if (path.empty() || path[0] != '/') {
+        char here[4096];
+        if (getcwd(here, sizeof here) == nullptr) return {};
+        absolute = std::string(here) + "/" + path;
+    }
+    return std::filesystem::path(absolute).lexically_normal().string();
 }
 
 // The places a copy of `target` may be kept, in the order they are tried:

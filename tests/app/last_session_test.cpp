@@ -167,12 +167,22 @@ TEST_F(LastSession, AKeptCopyOfTheRememberedFileIsOfferedAtStart) {
     configtest::WriteBytes(path, configtest::MaskedFile({"Vantrel 1 0", "0 printer = NEW"}) + old.substr(20));
     configtest::WriteBytes(kept, old);
     WriteSettings("[Vantrel]\nConfigurationFile=" + path + "\nSelectedPrinter=OLD\n");
+    const std::string question = "File, " + path +
+                                 ", was not saved to its end.  Its content from before that save is kept in " + kept +
+                                 ".  Do you wish to take the kept copy (YES)?  (No = open the file as it is and "
+                                 "delete the kept copy)";
+    // Put off: the start is empty, says why, and leaves both files alone.
     RUN_VANTREL([&] {
-        HWND box = ExpectBox("File, " + path +
-                             ", was not saved to its end.  Its content from before that save is kept in " + kept +
-                             ".  Do you wish to take the kept copy (YES)?  (No = open the file as it is and delete "
-                             "the kept copy)");
-        USER_EXPECT(robot::AnswerMessageBox(box, MBID_YES));
+        USER_EXPECT(robot::AnswerMessageBox(ExpectBox(question), MBID_CANCEL));
+        HWND frame = WaitForMainWindow();
+        USER_EXPECT(Shown().back() == "Not opened at start: " + path +
+                                          ", whose kept copy from a save that did not end waits for a choice.");
+        USER_EXPECT(Used(Printers()).empty());
+        USER_EXPECT(std::filesystem::exists(kept));
+        Exit(frame);
+    });
+    RUN_VANTREL([&] {
+        USER_EXPECT(robot::AnswerMessageBox(ExpectBox(question), MBID_YES));
         HWND frame = WaitForMainWindow();
         USER_EXPECT(Used(Printers()) == (Entries{{0, "OLD whole"}}));
         USER_EXPECT(FirstLines(1) == std::vector<std::string>{"Printer: OLD"});
