@@ -2,6 +2,7 @@
 // the main window.
 #include "app/file_to_print.h"
 
+#include "app/last_session.h"
 #include "app/state/app_state.h"
 #include "config/config_blocks.h"
 #include "files/cut_names.h"
@@ -17,11 +18,12 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: vantrel [FILE]\n"
+    "Usage: vantrel [--no-restore] [FILE]\n"
     "Prints files on remote printers through their LPD servers.\n"
-    "  FILE       start with FILE as the file to print\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  FILE          start with FILE as the file to print\n"
+    "  --no-restore  start empty, without the configuration last opened or saved\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n";
 
 std::optional<std::string> commandLineFile;
 
@@ -46,6 +48,8 @@ int ReadCommandLine(int argc, char** argv) {
         } else if (!optionsEnded && argument == "--help") {
             std::fputs(USAGE, stdout);
             return 0;
+        } else if (!optionsEnded && argument == "--no-restore") {
+            SkipRestoreAtStart();
         } else if (!optionsEnded && argument == "--version") {
             std::puts("Vantrel 0.11");
             return 0;

@@ -8,7 +8,8 @@
 
 inline constexpr int COMMAND_LINE_GOES_ON = -1;
 
-// Reads the command line `vantrel [--] [FILE]`, `--help`, `--version`.
+// Reads the command line `vantrel [--no-restore] [--] [FILE]`, `--help`,
+// `--version`.
 // Returns COMMAND_LINE_GOES_ON to start the program (FILE kept for
 // TakeCommandLineFile), else the exit code after the usage text, the version
 // or a wrong command line (2, with the problem on standard error).

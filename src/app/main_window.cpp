@@ -5,6 +5,7 @@
 #include "app/state/app_state.h"
 #include "app/client_blocks.h"
 #include "app/file_to_print.h"
+#include "app/last_session.h"
 #include "app/logo_dialogs.h"
 #include "app/state/menu_items.h"
 #include "app/print_status.h"
@@ -169,6 +170,7 @@ MRESULT WNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
             return nullptr;
         case WM_COMMAND:
             Command(hwnd, SHORT1FROMMP(mp1));
+            RememberLastSession(SHORT1FROMMP(mp1));
             // A command or the dialog it ran may have changed what the client shows.
             if (WinIsWindow(AppState.hab, hwnd)) WinInvalidateRect(hwnd, nullptr, FALSE);
             return nullptr;
@@ -184,6 +186,7 @@ MRESULT WNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
             return MRFROMSHORT(KEYS_HELP_PANEL);
         case DM_DROPFILE:
             SetFileToPrint(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1)));
+            RememberLastSession(0);
             return nullptr;
         case WM_COPYPRINTCHOICES:
             return CopyPrintChoices(mp1);

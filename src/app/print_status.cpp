@@ -2,6 +2,7 @@
 // whoever changes what it shows invalidates the client.
 #include "app/print_status.h"
 
+#include "app/last_session.h"
 #include "app/state/app_state.h"
 #include "config/config_blocks.h"
 #include "config/file_path.h"
@@ -98,6 +99,7 @@ void ComposePrintStatus(CHAR (&lines)[STATUS_LINES][STATUS_LINE_LENGTH + 1]) {
                   OnOff(IDM_UNIXFORMAT));
     Outcome("Last File > Print: ", LastPrintOutcome(PrintWorker::FilePrint), lines[4], size);
     Outcome("Last Print from Select file: ", LastPrintOutcome(PrintWorker::SelectPrint), lines[5], size);
+    std::snprintf(lines[6], size, "%s", StartUpNote());
 }
 
 void PaintPrintStatus(HWND hwnd) {
@@ -128,7 +130,7 @@ void PaintPrintStatus(HWND hwnd) {
     for (int i = 0; i < STATUS_LINES; ++i) {
         if (!lines[i][0]) continue;
         // A gap parts what a print will use from how the prints ended.
-        if (i == 4) top -= lineHeight / 2;
+        if (i == 4 || i == 6) top -= lineHeight / 2;
         RECTL line{rect.xLeft + margin, top - lineHeight, rect.xRight - margin, top};
         WinDrawText(hps, -1, lines[i], &line, CLR_BLACK, CLR_BACKGROUND, DT_LEFT | DT_VCENTER);
         top -= lineHeight;

@@ -5,8 +5,8 @@
 
 #include "print/print_workers.h"
 
-inline constexpr int STATUS_LINES = 6;
-inline constexpr int STATUS_LINE_LENGTH = 240;  // "File: " and the longest path
+inline constexpr int STATUS_LINES = 7;          // the last only when the start has something to say
+inline constexpr int STATUS_LINE_LENGTH = 480;  // the start's note on a file that it could not open
 
 // The lines the client shows, from the blocks and menu as they are now.
 void ComposePrintStatus(CHAR (&lines)[STATUS_LINES][STATUS_LINE_LENGTH + 1]);

@@ -3,6 +3,7 @@
 
 #include "app/state/app_state.h"
 #include "app/file_to_print.h"
+#include "app/last_session.h"
 #include "app/logo_dialogs.h"
 #include "app/main_window.h"
 #include "app/state/menu_items.h"
@@ -136,6 +137,7 @@ int VantrelMain() {
     AddSwitchEntry();
     AppState.ConfigModified = 0;
     EnableMenuItem(AppState.hwndFrame, IDM_QUERYPRINTER, FALSE);
+    RestoreLastSession();
     TakeCommandLineFile();
 
     QMSG qmsg;

@@ -6,6 +6,8 @@
 #include "config/config_blocks.h"
 #include "config/config_lines.h"
 #include "config/file_path.h"
+#include "config/kept_copy_question.h"
+#include "config/remembered_file.h"
 #include "config/reset_configuration.h"
 #include "kernel/dos.h"
 
@@ -21,6 +23,7 @@ constexpr CHAR OVERWRITE_QUESTION_START[] = "File, ";
 constexpr CHAR OVERWRITE_QUESTION_END[] = ", already exists.  Do you wish to overwrite (YES)?";
 
 constexpr CHAR HEADER_WORD[] = "Vantrel ";
+constexpr CHAR KEPT_COPY_LEFT[] = ", whose kept copy from a save that did not end waits for a choice.";
 
 // Everything but the names of the configuration file itself.
 constexpr SHORT ALL_BUT_FILE_NAMES[RESET_GROUPS] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -62,27 +65,48 @@ SHORT WriteConfigLine(HWND owner, SHORT mode, PCSZ path, PCSZ text, std::FILE* f
     return 1;
 }
 
-SHORT LoadConfiguration(HWND owner) {
+namespace {
+
+// Where a refused load says why: in a box owned by the dialog, or, for the
+// load at start, in a line of text that the main window shows.
+struct LoadRefusal {
+    HWND owner;
+    CHAR* quietText;  // nullptr: a box
+    size_t quietSize;
+};
+
+SHORT Refuse(const LoadRefusal& refusal, PCSZ text, PCSZ path) {
+    if (refusal.quietText == nullptr) return ReportFileError(refusal.owner, text, path, IDL_OPEN_FILE_LIST);
+    std::snprintf(refusal.quietText, refusal.quietSize, "%s%s.", text, path);
+    return 0;
+}
+
+SHORT Load(const LoadRefusal& refusal) {
     FileSpec* openSpec = FetchConfigOpenSpec();
     CHAR path[PATH_LENGTH + 1];
     ComposeFilePath(*openSpec, path);
 
+    // A save that did not end left the old content beside: the user chooses.
+    if (!OfferKeptCopy(refusal.owner, path)) {
+        if (refusal.quietText) std::snprintf(refusal.quietText, refusal.quietSize, "%s%s", path, KEPT_COPY_LEFT);
+        return 0;
+    }
     // Only a regular file, and only as much of it as a configuration can hold:
     // a file far larger (or one that grows while it is read) would hold up the
     // window while it is read to its end.
     std::FILE* file = nullptr;
     APIRET opened = DosOpenBoundedFile(path, CONFIG_FILE_LIMIT, &file);
-    if (opened == ERROR_FILE_TOO_LARGE) return ReportFileError(owner, NOT_A_VANTREL_INI_FILE, path, IDL_OPEN_FILE_LIST);
-    if (opened != NO_ERROR) return ReportFileError(owner, UNABLE_TO_OPEN_FILE, path, IDL_OPEN_FILE_LIST);
+    if (opened == ERROR_FILE_TOO_LARGE) return Refuse(refusal, NOT_A_VANTREL_INI_FILE, path);
+    if (opened != NO_ERROR) return Refuse(refusal, UNABLE_TO_OPEN_FILE, path);
     CHAR line[CONFIG_LINE_BUFFER];
     if (ReadConfigLine(line, file) == CONFIG_LINE_NONE) {
         std::fclose(file);
-        return ReportFileError(owner, UNABLE_TO_READ_FIRST_RECORD, path, IDL_OPEN_FILE_LIST);
+        return Refuse(refusal, UNABLE_TO_READ_FIRST_RECORD, path);
     }
     // The header's counts are not read: the lines that follow are what the file holds.
     if (std::strncmp(line, HEADER_WORD, std::strlen(HEADER_WORD)) != 0) {
         std::fclose(file);
-        return ReportFileError(owner, NOT_A_VANTREL_INI_FILE, path, IDL_OPEN_FILE_LIST);
+        return Refuse(refusal, NOT_A_VANTREL_INI_FILE, path);
     }
 
     ResetConfiguration(AppState.hwndClient, ALL_BUT_FILE_NAMES);
@@ -94,7 +118,17 @@ SHORT LoadConfiguration(HWND owner) {
     }
     *FetchConfigSaveSpec() = *openSpec;
     std::fclose(file);
+    RememberConfigurationFile(path);
     return 1;
+}
+
+}  // namespace
+
+SHORT LoadConfiguration(HWND owner) { return Load({owner, nullptr, 0}); }
+
+SHORT LoadConfigurationQuietly(HWND owner, CHAR* problem, size_t size) {
+    problem[0] = '\0';
+    return Load({owner, problem, size});
 }
 
 SHORT SaveConfiguration(HWND owner, SHORT mode) {
@@ -125,6 +159,7 @@ SHORT SaveConfiguration(HWND owner, SHORT mode) {
         return 0;
     }
     if (CommitReplacement(&file) != NO_ERROR) return ReportFileError(owner, UNABLE_TO_WRITE_TO_FILE, path, fieldId);
+    RememberConfigurationFile(path);
 
     // The user asked to save and then exit; the close request now finds nothing unsaved.
     if (AppState.ConfigModified == 3) WinPostMsg(AppState.hwndFrame, WM_CLOSE, MPVOID(), MPVOID());

@@ -15,7 +15,14 @@ inline constexpr USHORT IDE_SAVE_FILE_NAME = IDE_FILE_NAME;
 
 // Reads the file that ConfigOpenSpec names. Returns 1 when it was read to its
 // end, 0 when it was refused (the box has been shown and answered).
+// A copy of the file's old content left by a save that did not end is
+// offered back first (Yes/No/Cancel).
 SHORT LoadConfiguration(HWND owner);
+
+// The same with no box for a refusal: the reason goes into `problem` (empty
+// on success), so that the load at start can show it in the main window. The
+// question about a kept copy is still asked.
+SHORT LoadConfigurationQuietly(HWND owner, CHAR* problem, size_t size);
 
 // Writes the file that ConfigSaveSpec names. Mode 1: File > Save, no questions;
 // mode 0: the Save dialog, which asks before overwriting. Returns 1 when the

@@ -175,13 +175,14 @@ APIRET DosQueryRegularFile(const char* pszPath);
 
 // A file that takes the place of the one a path names only once it has been
 // written whole, keeping what makes it that file: symbolic links are followed
-// to the file itself, whose permission bits, owner and group the new one
-// gets. Normally it is written beside the file and renamed over it. Where that
-// cannot keep the file's identity (other hard links see it, the folder takes
-// no new file, the owner cannot be given), the new content is written over the
-// old in place, with the old content kept first (in memory, and in a copy
-// beside the file when the folder takes one), so a write that fails puts the
-// old content back.
+// to the file itself, whose permission bits, owner and group and extended
+// attributes (its ACL, its security label, user.*) the new one gets. Normally
+// it is written beside the file and renamed over it. Where that cannot keep
+// the file's identity (other hard links see it, the folder takes no new file,
+// the owner or an attribute cannot be given), the new content is written over the
+// old in place, with the old content kept first: in memory, so a write that
+// fails puts it back, and in a kept copy on the disk (below), so a save killed
+// part way leaves it whole for the next load.
 struct FileReplacement {
     std::FILE* stream = nullptr;  // the new content goes here
     // The kernel's own.
@@ -189,7 +190,7 @@ struct FileReplacement {
     std::string tempPath;    // the new file beside it; empty when written in place
     int inPlaceFd = -1;      // in place: the file, open for writing
     std::string oldContent;  // in place: what it held
-    std::string backupPath;  // in place: a copy of that beside it, or empty
+    std::string backupPath;  // in place: its kept copy, or empty when no place took one
     char* buffer = nullptr;  // in place: the new content, written at the commit
     size_t bufferSize = 0;
 };
@@ -202,6 +203,24 @@ APIRET OpenReplacement(const char* pszPath, FileReplacement* replacement);
 APIRET CommitReplacement(FileReplacement* replacement);
 // Leaves the old file as it was and removes what was made beside it.
 void DiscardReplacement(FileReplacement* replacement);
+
+// A kept copy: the whole old content of a file that a save writes over in
+// place, on the disk until the new content is. It lies beside the file as
+// NAME.vantrel-kept where the folder takes a new file, else under the user's
+// state directory along the file's own path ($XDG_STATE_HOME/vantrel/kept,
+// else ~/.local/state/vantrel/kept, then for example /home/ann/office.ini),
+// in folders for the user alone. One that is still there was left by a save
+// that did not end. Only copies that this user made count.
+//
+// NO_ERROR and the kept copy's path when the file at pszPath has one that
+// holds other content than the file; a copy that holds what the file holds
+// (the save ended before it wrote) is removed. ERROR_FILE_NOT_FOUND when none.
+APIRET FindKeptCopy(const char* pszPath, char* pszKept, size_t cbKept);
+// Writes the kept copy's content over the file, on the disk, then removes the
+// copy. ERROR_ACCESS_DENIED when the file cannot take it (the copy stays).
+APIRET RestoreKeptCopy(const char* pszPath);
+// Removes the file's kept copy.
+void DropKeptCopy(const char* pszPath);
 
 // ---- Command processor ------------------------------------------------------
 // The exact command-line text and, beside it, the same pieces as an argument

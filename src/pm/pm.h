@@ -649,4 +649,12 @@ HWND WinCreateHelpInstance(HAB hab, HELPINIT* phinitHMInitStructure);
 BOOL WinDestroyHelpInstance(HWND hwndHelpInstance);
 BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp);
 SHORT WinQueryProfileInt(HAB hab, PCSZ pszAppName, PCSZ pszKeyName, SHORT sDefault);
+// The string of the key, or the default when the profile or the key is
+// missing, cut to cchBufferMax - 1 characters and a NUL; returns its length.
+// Any byte but NUL may be kept: the profile file holds the odd ones escaped.
+ULONG WinQueryProfileString(HAB hab, PCSZ pszAppName, PCSZ pszKeyName, PCSZ pszDefault, PSZ pszBuffer,
+                            ULONG cchBufferMax);
+// Sets the key to the string, or removes it when the string is null; the
+// rest of the profile stays as it was. FALSE when the profile cannot be written.
+BOOL WinWriteProfileString(HAB hab, PCSZ pszAppName, PCSZ pszKeyName, PCSZ pszString);
 HSWITCH WinAddSwitchEntry(const SWCNTRL* pswctl);

@@ -10,10 +10,12 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -709,6 +711,242 @@ TEST_F(ConfigFile, SaveInPlaceThatCannotWritePutsTheOldContentBack) {
     std::vector<std::string> names = dir.Names();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a.ini", "b.ini"}));
+}
+
+// ---- A save keeps the file's ACL and extended attributes -------------------------
+
+// What a shell command printed.
+std::string Output(const std::string& command) {
+    std::string out;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[512];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
+        EXPECT_EQ(pclose(pipe), 0) << command;
+    } else {
+        ADD_FAILURE() << "cannot run " << command;
+    }
+    return out;
+}
+
+void RunCommand(const std::string& command) { EXPECT_EQ(std::system(command.c_str()), 0) << command; }
+
+// The ACL and every extended attribute of the file, as getfacl and getfattr show them.
+std::string AttributesOf(const std::string& path) {
+    return Output("getfacl --omit-header --absolute-names '" + path + "'") +
+           Output("getfattr --absolute-names --dump --match=- --encoding=hex '" + path + "' | tail -n +2");
+}
+
+bool TakesUserAttributes(const std::string& folder) {
+    std::string probe = folder + "/probe";
+    WriteBytes(probe, "");
+    bool takes = setxattr(probe.c_str(), "user.vantrel-probe", "1", 1, 0) == 0;
+    std::remove(probe.c_str());
+    return takes;
+}
+
+// A folder whose file system keeps user attributes: the temporary folder's,
+// else one in the build tree.
+class AttributeFolder {
+public:
+    explicit AttributeFolder(const std::string& temporary) {
+        if (TakesUserAttributes(temporary)) {
+            path = temporary + "/attributes";
+            mkdir(path.c_str(), 0755);
+            return;
+        }
+        std::string pattern = std::string(VANTREL_BIN_DIR) + "/../tests/attributes-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        own_ = pattern;
+        if (TakesUserAttributes(pattern)) path = pattern;
+    }
+    ~AttributeFolder() {
+        std::error_code ignored;
+        if (!own_.empty()) std::filesystem::remove_all(own_, ignored);
+    }
+    std::string path;  // empty when no file system at hand keeps them
+
+private:
+    std::string own_;
+};
+
+struct AttributeCase {
+    const char* name;
+    std::function<void(const std::string& folder, const std::string& file)> arrange;
+};
+
+const AttributeCase kAttributeCases[] = {
+    {"an ACL and user attributes",
+     [](const std::string&, const std::string& file) {
+         RunCommand("setfacl -m u:12345:rw,g:23456:r '" + file + "'");
+         RunCommand("setfattr -n user.vantrel.note -v 'kept with the file' '" + file + "'");
+         RunCommand("setfattr -n user.vantrel.empty '" + file + "'");
+     }},
+    {"no ACL beside a folder's default ACL",
+     [](const std::string& folder, const std::string& file) {
+         RunCommand("setfacl -d -m u:12345:r '" + folder + "'");
+         RunCommand("setfacl -b '" + file + "'");
+     }},
+};
+
+// Copied to the new file before it takes the old one's place; nothing added.
+TEST_F(ConfigFile, SaveKeepsTheFilesAclAndExtendedAttributes) {
+    AttributeFolder attributes(dir.path);
+    if (attributes.path.empty()) GTEST_SKIP() << "no file system at hand keeps user extended attributes";
+    for (const AttributeCase& c : kAttributeCases) {
+        SCOPED_TRACE(c.name);
+        std::string folder = attributes.path + "/" + std::to_string(&c - kAttributeCases);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        std::string path = folder + "/a.ini";
+        WriteBytes(path, kOldFile);
+        c.arrange(folder, path);
+        const std::string before = AttributesOf(path);
+        const ino_t oldInode = StatOf(path).st.st_ino;
+        SHORT result = -1;
+        programtest::ProgramSide side({IDE_SAVE_FILE_NAME});
+        side.Run([&](ClientWindow& window, OwnerWindow&) {
+            PutEntry(FetchPrinterBlock()->PrinterTable, 0, "PRN1 new");
+            SetFileSpec(FetchConfigSaveSpec(), folder, "a.ini");
+            result = SaveConfiguration(window.client, 1);
+        });
+        ASSERT_TRUE(side.WaitForScene());
+        side.Finish();
+        EXPECT_TRUE(robot::MessageBoxes().empty());
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(UnmaskedLines(path), kNewLines);
+        EXPECT_NE(StatOf(path).st.st_ino, oldInode) << "saved as a new file, renamed over the old";
+        EXPECT_EQ(AttributesOf(path), before);
+        EXPECT_EQ(configtest::TempDirectory::NamesIn(folder), std::vector<std::string>{"a.ini"});
+    }
+}
+
+// An attribute that the user who saves may read but not give (a security.*
+// one, which only an administrator may set): the save writes over the file
+// in place, so the file keeps it.
+TEST_F(ConfigFile, SaveWritesInPlaceWhereAnAttributeCannotBeCopied) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file an attribute that its owner cannot copy";
+    constexpr uid_t USER = 65534;
+    AttributeFolder attributes(dir.path);
+    if (attributes.path.empty()) GTEST_SKIP() << "no file system at hand keeps user extended attributes";
+    const std::string path = attributes.path + "/a.ini";
+    WriteBytes(path, kOldFile);
+    ASSERT_EQ(chown(attributes.path.c_str(), USER, USER), 0);
+    ASSERT_EQ(chown(dir.path.c_str(), USER, USER), 0);
+    ASSERT_EQ(chown(path.c_str(), USER, USER), 0);
+    RunCommand("setfattr -n security.vantrel-test -v 'set by root' '" + path + "'");
+    RunCommand("setfattr -n user.vantrel.note -v 'the user' '" + path + "'");
+    const std::string before = AttributesOf(path);
+    const ino_t oldInode = StatOf(path).st.st_ino;
+    ASSERT_EQ(setresgid(USER, USER, 0), 0);
+    ASSERT_EQ(setresuid(USER, USER, 0), 0);  // root stays the saved id, to clean up
+    SHORT result = -1;
+    programtest::ProgramSide side({IDE_SAVE_FILE_NAME});
+    side.Run([&](ClientWindow& window, OwnerWindow&) {
+        PutEntry(FetchPrinterBlock()->PrinterTable, 0, "PRN1 new");
+        SetFileSpec(FetchConfigSaveSpec(), attributes.path, "a.ini");
+        result = SaveConfiguration(window.client, 1);
+    });
+    bool sceneDone = side.WaitForScene();
+    side.Finish();
+    ASSERT_EQ(setresuid(0, 0, 0), 0);
+    ASSERT_EQ(setresgid(0, 0, 0), 0);
+    ASSERT_TRUE(sceneDone);
+    EXPECT_TRUE(robot::MessageBoxes().empty());
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(UnmaskedLines(path), kNewLines);
+    EXPECT_EQ(StatOf(path).st.st_ino, oldInode) << "written in place";
+    EXPECT_EQ(AttributesOf(path), before);
+    EXPECT_EQ(configtest::TempDirectory::NamesIn(attributes.path), std::vector<std::string>{"a.ini"});
+}
+
+// ---- A save that did not end --------------------------------------------------
+
+// What a save killed while it wrote over a.ini in place leaves: the new
+// content's head over the old one's tail, and the old content whole beside.
+const std::string kKeptOld = MaskedFile({"Vantrel 1 0", "0 printer = OLD printer, kept whole"});
+const std::string kTorn = MaskedFile({"Vantrel 1 0", "0 printer = NEW"}) + kKeptOld.substr(30);
+
+struct KeptCopyCase {
+    const char* name;
+    USHORT answer;
+    SHORT result;
+    const char* printer;      // slot 0 after the answer
+    const std::string* file;  // what a.ini then holds
+    bool copyStays;
+};
+
+void PrintTo(const KeptCopyCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptCopyOffered : public ConfigFile, public ::testing::WithParamInterface<KeptCopyCase> {};
+
+TEST_P(KeptCopyOffered, WhenTheFileIsOpenedAndTheAnswerActs) {
+    const KeptCopyCase& c = GetParam();
+    const std::string path = dir.File("a.ini"), kept = dir.File("a.ini.vantrel-kept");
+    WriteBytes(path, kTorn);
+    WriteBytes(kept, kKeptOld);
+    SHORT result = -1;
+    std::string printer;
+    program.Run([&](ClientWindow&, OwnerWindow& owner) {
+        PutEntry(FetchPrinterBlock()->PrinterTable, 0, "BEFORE the load");
+        SetFileSpec(FetchConfigOpenSpec(), dir.path, "a.ini");
+        result = LoadConfiguration(owner.hwnd);
+        printer = FetchPrinterBlock()->PrinterTable.Entry[0];
+    });
+    HWND box = robot::WaitForMessageBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(robot::MessageBoxCaption(box), "VANTREL");
+    EXPECT_EQ(robot::MessageBoxText(box),
+              "File, " + path + ", was not saved to its end.  Its content from before that save is kept in " + kept +
+                  ".  Do you wish to take the kept copy (YES)?  (No = open the file as it is and delete the kept "
+                  "copy)");
+    ASSERT_TRUE(robot::AnswerMessageBox(box, c.answer));
+    ASSERT_TRUE(program.WaitForScene());
+    EXPECT_TRUE(robot::MessageBoxes().empty());
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(printer, c.printer);
+    EXPECT_EQ(ReadBytes(path), *c.file);
+    EXPECT_EQ(std::filesystem::exists(kept), c.copyStays);
+    EXPECT_EQ(CommandsTo(program.Owner()),
+              c.answer == MBID_CANCEL ? std::vector<USHORT>{DID_CANCEL} : std::vector<USHORT>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, KeptCopyOffered,
+    ::testing::Values(KeptCopyCase{"YesTakesTheCopy", MBID_YES, 1, "OLD printer, kept whole", &kKeptOld, false},
+                      KeptCopyCase{"NoKeepsTheFileAndDropsTheCopy", MBID_NO, 1, "NEW", &kTorn, false},
+                      KeptCopyCase{"CancelLeavesBoth", MBID_CANCEL, 0, "BEFORE the load", &kTorn, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Copies that are no question: one that holds what the file holds (the save
+// was killed before it wrote) goes quietly; one that another user made is
+// never offered, nor touched.
+TEST_F(ConfigFile, AKeptCopyLikeTheFileOrOfAnotherUserIsNoQuestion) {
+    const std::string path = dir.File("a.ini"), kept = dir.File("a.ini.vantrel-kept");
+    for (bool anotherUser : {false, true}) {
+        SCOPED_TRACE(anotherUser ? "another user's copy" : "a copy like the file");
+        if (anotherUser && geteuid() != 0) {
+            std::printf("skipped \"another user's copy\": only root may give a file away\n");
+            continue;
+        }
+        WriteBytes(path, anotherUser ? kTorn : kKeptOld);
+        WriteBytes(kept, kKeptOld);
+        if (anotherUser) {
+            ASSERT_EQ(chown(kept.c_str(), 12345, 12345), 0);
+        }
+        SHORT result = -1;
+        programtest::ProgramSide side({IDL_OPEN_FILE_LIST});
+        side.Run([&](ClientWindow&, OwnerWindow& owner) {
+            SetFileSpec(FetchConfigOpenSpec(), dir.path, "a.ini");
+            result = LoadConfiguration(owner.hwnd);
+        });
+        ASSERT_TRUE(side.WaitForScene());
+        side.Finish();
+        EXPECT_TRUE(robot::MessageBoxes().empty());
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(std::filesystem::exists(kept), anotherUser);
+        EXPECT_EQ(ReadBytes(path), anotherUser ? kTorn : kKeptOld);
+        std::remove(kept.c_str());
+    }
 }
 
 // ---- Only regular files -----------------------------------------------------------

@@ -31,6 +31,10 @@ struct Setup {
         std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         directory = pattern;
+        // A load that succeeds is remembered in the desktop settings: those
+        // of the folder, never the user's own.
+        setenv("VANTREL_SYSTEM_PROFILE", (directory + "/system.ini").c_str(), 1);
+        setenv("XDG_STATE_HOME", (directory + "/state").c_str(), 1);
         // The fuzzer ends the process with exit; the folder goes then.
         static std::string folder = directory;
         std::atexit([] {

@@ -1,4 +1,4 @@
-// The system profile's logo time as programs read it.
+// The system profile as programs read and write it: the logo time, strings of their own.
 #include "pm/pm.h"
 #include "pm/switch_list.h"
 #include "pm_test_support.h"
@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -55,6 +60,57 @@ TEST_F(ProfileTest, SwitchEntryKeepsTitleAndFlags) {
     EXPECT_EQ(entries[0].handle, handle);
     EXPECT_STREQ(entries[0].control.szSwtitle, "Vantrel 0.11");
     EXPECT_EQ(entries[0].control.fbJump, SWL_JUMPABLE);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadAllOf(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Query(HAB hab, const char* application, const char* key, ULONG size = 512) {
+    std::vector<char> buffer(size);
+    ULONG length = WinQueryProfileString(hab, application, key, "(none)", buffer.data(), size);
+    EXPECT_EQ(length, std::strlen(buffer.data()));
+    return buffer.data();
+}
+
+// A program's strings go in and come back byte for byte; the desktop's
+// settings and the user's comments stay where they were.
+TEST_F(ProfileTest, StringsComeBackAsWrittenAndTheRestStays) {
+    Write("; the user's note\n[PM_ControlPanel]\nLogoDisplayTime=0\n\n[Other]\nKey=kept\n");
+    const std::string odd = " a\\b\tc\nd\x7f\xc3\xa9 = [x] ";
+    EXPECT_TRUE(WinWriteProfileString(hab, "PM_ControlPanel", "Name", "plain"));
+    EXPECT_TRUE(WinWriteProfileString(hab, "Vantrel", "Odd", odd.c_str()));
+    EXPECT_TRUE(WinWriteProfileString(hab, "Vantrel", "Empty", ""));
+    EXPECT_EQ(Query(hab, "Vantrel", "Odd"), odd);
+    EXPECT_EQ(Query(hab, "Vantrel", "Empty"), "");
+    EXPECT_EQ(Query(hab, "Vantrel", "Missing"), "(none)");
+    EXPECT_EQ(Query(hab, "Vantrel", "Odd", 4), " a\\");
+    EXPECT_EQ(LogoTime(), 0);
+    EXPECT_TRUE(WinWriteProfileString(hab, "Vantrel", "Odd", "changed"));
+    EXPECT_TRUE(WinWriteProfileString(hab, "Other", "Key", nullptr));
+    EXPECT_EQ(ReadAllOf(path),
+              "; the user's note\n[PM_ControlPanel]\nLogoDisplayTime=0\nName=plain\n\n[Other]\n"
+              "[Vantrel]\nOdd=changed\nEmpty=\n");
+    // A backslash that the program did not write stays as it is.
+    Write("[Vantrel]\nPath=C:\\DOCS\\x\n");
+    EXPECT_EQ(Query(hab, "Vantrel", "Path"), "C:\\DOCS\\x");
+}
+
+// The folder of a profile that is not there yet is made, for the user alone.
+TEST_F(ProfileTest, AWriteMakesTheProfileAndItsFolder) {
+    std::string folder = ::testing::TempDir() + "/made/vantrel";
+    setenv("VANTREL_SYSTEM_PROFILE", (folder + "/system.ini").c_str(), 1);
+    EXPECT_TRUE(WinWriteProfileString(hab, "Vantrel", "Key", "value"));
+    EXPECT_EQ(ReadAllOf(folder + "/system.ini"), "[Vantrel]\nKey=value\n");
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    std::filesystem::remove_all(::testing::TempDir() + "/made");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The main routine of every test program: the tests run in a child process
 // whose temporary folder (TMPDIR, and GoogleTest's TempDir) is a fresh private
 // one, which this process removes when the child has ended, however it ended.
-// Two checkouts running the same test at once so never share a file.
+// Two checkouts running the same test at once so never share a file, and the
+// user's own settings and state are never touched.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
     setenv(kPrivateFolder, pattern.c_str(), 1);
     setenv("TMPDIR", pattern.c_str(), 1);
     setenv("TEST_TMPDIR", pattern.c_str(), 1);
+    // The desktop settings and the state that the program keeps for the user
+    // go there as well, never to the home of whoever runs the tests.
+    setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (pattern + "/state").c_str(), 1);
 
     testsProcess = fork();
     if (testsProcess < 0) {

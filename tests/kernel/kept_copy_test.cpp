@@ -1,0 +1,69 @@
+// Where a save that writes over a file in place keeps the old content when
+// the file's folder takes no new file: under the user's state directory,
+// along the file's own path, and nowhere else, whatever the path holds.
+#include "kernel/dos.h"
+#include "kernel/kept_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t USER = 65534;  // root may write into any folder; this user may not
+
+std::string Content(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(KeptCopy, InAFolderThatTakesNoFileGoesUnderTheStateDirectoryAlongThePath) {
+    std::string dir = (std::filesystem::temp_directory_path() / "vantrel-kept-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string folder = dir + "/ro", state = dir + "/state";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::ofstream(folder + "/a.ini") << "new";
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(chown(dir.c_str(), USER, USER), 0);
+        ASSERT_EQ(chown(folder.c_str(), USER, USER), 0);
+        ASSERT_EQ(chown((folder + "/a.ini").c_str(), USER, USER), 0);
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    // The same file by a path that climbs above the root first: "/.." is "/".
+    const std::string climbing = "/../../../.." + folder + "/./a.ini";
+    const std::string expected = state + "/vantrel/kept" + folder + "/a.ini";
+
+    pid_t child = fork();
+    if (child == 0) {
+        if (asRoot && (setresgid(USER, USER, USER) != 0 || setresuid(USER, USER, USER) != 0)) _exit(2);
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        if (kernel::KeepCopy(climbing, "old") != expected) _exit(3);
+        char found[4096];
+        if (FindKeptCopy((folder + "/a.ini").c_str(), found, sizeof found) != NO_ERROR || found != expected) _exit(4);
+        if (RestoreKeptCopy(climbing.c_str()) != NO_ERROR) _exit(5);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << WEXITSTATUS(status) << " failed";
+    EXPECT_EQ(Content(folder + "/a.ini"), "old") << "the kept content is back in the file";
+    EXPECT_FALSE(std::filesystem::exists(expected)) << "and the copy is gone";
+    struct stat info {};
+    ASSERT_EQ(stat((state + "/vantrel/kept").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "the folders are the user's alone";
+    // Nothing but the state directory and the folder itself in the test's folder.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ro", "state"}));
+    chmod(folder.c_str(), 0755);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
