@@ -180,10 +180,11 @@ RECTL RowRect(const Layout& l, LONG row) {
 
 void Redraw(HWND hwnd) { WinInvalidateRect(hwnd, nullptr, FALSE); }
 
-void Notify(HWND hwnd, USHORT code) {
+// The owner's answer to the notification.
+MRESULT Notify(HWND hwnd, USHORT code) {
     HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-    if (!owner) return;
-    WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), MPFROMHWND(hwnd));
+    if (!owner) return nullptr;
+    return WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), MPFROMHWND(hwnd));
 }
 
 void ClampTop(ListBoxState& s, LONG rows) {
@@ -305,8 +306,6 @@ bool IsNavigationKey(USHORT vk, ULONG style) {
         case VK_PAGEDOWN:
         case VK_HOME:
         case VK_END:
-        case VK_NEWLINE:
-        case VK_ENTER:
             return true;
         case VK_LEFT:
         case VK_RIGHT:
@@ -319,10 +318,6 @@ bool IsNavigationKey(USHORT vk, ULONG style) {
 void HandleKey(HWND hwnd, ListBoxState& s, USHORT vk) {
     Layout l = LayoutOf(hwnd, s);
     LONG count = ItemCount(s);
-    if (vk == VK_NEWLINE || vk == VK_ENTER) {
-        Notify(hwnd, LN_ENTER);
-        return;
-    }
     if (vk == VK_LEFT || vk == VK_RIGHT) {
         LONG step = gfx::Font::System().AverageCharWidth() * 2;
         ScrollXTo(hwnd, s, s.scrollX + (vk == VK_LEFT ? -step : step));
@@ -381,6 +376,17 @@ MRESULT HandleChar(HWND hwnd, ListBoxState& s, MPARAM mp1, MPARAM mp2) {
     USHORT vk = SHORT2FROMMP(mp2);
     ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
     if (style & WS_DISABLED) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+    if ((flags & KC_VIRTUALKEY) && !(flags & KC_ALT) && (vk == VK_NEWLINE || vk == VK_ENTER)) {
+        if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
+        // The owner answers LN_ENTER with TRUE when it did something with
+        // the Enter (a directory list opens the entry). An owner that leaves
+        // it alone answers FALSE, as every window does to a notification it
+        // ignores, and the key goes on to the dialog, whose default button
+        // it presses. Only the key is passed on: the Enter of a double click
+        // stays the list's.
+        if (LONGFROMMR(Notify(hwnd, LN_ENTER)) != 0 || !WinIsWindow(0, hwnd)) return MRFROMLONG(TRUE);
+        return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+    }
     if ((flags & KC_VIRTUALKEY) && !(flags & KC_ALT) && IsNavigationKey(vk, style)) {
         if (!(flags & KC_KEYUP)) HandleKey(hwnd, s, vk);
         return MRFROMLONG(TRUE);

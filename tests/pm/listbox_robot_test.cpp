@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,8 @@ struct Heard {
 std::mutex heardMutex;
 std::vector<Heard> heard;
 std::vector<USHORT> keysReachingOwner;
+// The owner's answer to LN_ENTER: TRUE when it used the Enter.
+std::atomic<bool> ownerUsesEnter{false};
 
 MRESULT OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CONTROL) {
@@ -42,7 +45,7 @@ MRESULT OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr)));
         std::lock_guard<std::mutex> lock(heardMutex);
         heard.push_back({SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), selection});
-        return nullptr;
+        return MRFROMLONG(SHORT2FROMMP(mp1) == LN_ENTER && ownerUsesEnter ? TRUE : FALSE);
     }
     if (msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP)) {
         std::lock_guard<std::mutex> lock(heardMutex);
@@ -291,20 +294,30 @@ TEST_F(ListBoxTest, TypedLetterJumpsToTheNextItemBeginningWithIt) {
     EXPECT_EQ(TakeHeard().size(), 4u);
 }
 
-TEST_F(ListBoxTest, EnterStaysWithTheListOtherKeysGoToTheOwner) {
+// Enter is told to the owner first; an owner that answers FALSE leaves the
+// key to go on to it (a dialog then presses its default button).
+TEST_F(ListBoxTest, EnterStaysWithTheListWhereTheOwnerUsesItOtherKeysGoToTheOwner) {
     Open();
     Fill(3);
     ClickFirstRow();
     TakeHeard();
+    ownerUsesEnter = true;
     robot::Key(VK_NEWLINE);
     robot::Key(VK_ENTER);
     EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{kListId, LN_ENTER, 0}, {kListId, LN_ENTER, 0}}));
+    EXPECT_TRUE(TakeKeys().empty());
 
     WinSendMsg(list_, LM_SELECTITEM, MPFROMSHORT(LIT_NONE), MPFROMLONG(FALSE));
     TakeHeard();
     robot::Key(VK_NEWLINE);
     EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{kListId, LN_ENTER, LIT_NONE}})) << "also with nothing selected";
     EXPECT_TRUE(TakeKeys().empty());
+
+    ownerUsesEnter = false;
+    robot::Key(VK_NEWLINE);
+    robot::Key(VK_ENTER);
+    EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{kListId, LN_ENTER, LIT_NONE}, {kListId, LN_ENTER, LIT_NONE}}));
+    EXPECT_EQ(TakeKeys(), (std::vector<USHORT>{VK_NEWLINE, VK_ENTER}));
 
     robot::Key(VK_TAB);
     robot::Key(VK_ESC);
