@@ -36,6 +36,9 @@ MRESULT QUERYPRTMSGPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
             if (SHORT1FROMMP(mp1) == IDC_CONTINUE) {
                 WinDestroyWindow(hwnd);
                 AppState.hwndQueryDialog = 0;
+            } else if (SHORT1FROMMP(mp1) == DID_CANCEL) {
+                // No Cancel button: Esc does what closing does.
+                WinDismissDlg(hwnd, 0);
             }
             return nullptr;
         case WM_CLOSE:
