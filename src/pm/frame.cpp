@@ -22,6 +22,7 @@ enum Edge { kLeft = 1, kRight = 2, kBottom = 4, kTop = 8 };
 
 struct FrameState : ControlState {
     const IconResource* icon = nullptr;
+    const AcceleratorTableResource* accelerators = nullptr;
     SWP restore{};            // where a maximised frame goes back to
     bool altPending = false;  // Alt went down with no other key since
     int sizing = 0;           // Edge bits of a drag on the border
@@ -90,6 +91,10 @@ bool CreateControls(HWND frame, FrameState& state, const FRAMECDATA& data) {
         state.icon = FindIcon(data.hmodResources, data.idResources);
         if (!state.icon) return false;
         if (Driver()) Driver()->WindowIcon(frame, state.icon->width, state.icon->height, state.icon->pixels.data());
+    }
+    if (flags & FCF_ACCELTABLE) {
+        state.accelerators = FindAcceleratorTable(data.hmodResources, data.idResources);
+        if (!state.accelerators) return false;
     }
     if (flags & FCF_TITLEBAR) {
         std::string title(static_cast<size_t>(WinQueryWindowTextLength(frame)) + 1, '\0');
@@ -339,6 +344,46 @@ void EndMenus(HWND frame) {
     }
 }
 
+// ---- Accelerators -------------------------------------------------------------
+
+bool Matches(const ACCEL& accel, USHORT flags, USHORT character, USHORT vk) {
+    constexpr USHORT kHeld = KC_SHIFT | KC_CTRL | KC_ALT;  // the same bits as AF_SHIFT, AF_CONTROL, AF_ALT
+    if ((flags & kHeld) != (accel.fs & kHeld)) return false;
+    if (accel.fs & AF_VIRTUALKEY) return (flags & KC_VIRTUALKEY) && vk == accel.key;
+    auto lower = [](USHORT c) { return c >= 'A' && c <= 'Z' ? static_cast<USHORT>(c + ('a' - 'A')) : c; };
+    return (accel.fs & AF_CHAR) && (flags & KC_CHAR) && !(flags & KC_VIRTUALKEY) &&
+           lower(character & 0xFF) == lower(accel.key);
+}
+
+// True when the command is an item of the frame's menu that is disabled:
+// its accelerator does nothing then, as the item does.
+bool CommandDisabled(HWND frame, USHORT command) {
+    HWND menu = WinWindowFromID(frame, FID_MENU);
+    if (!menu) return false;
+    const USHORT attributes =
+        SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(command, TRUE), MPFROMSHORT(MIA_DISABLED)));
+    return (attributes & MIA_DISABLED) != 0;
+}
+
+// A key of the frame's accelerator table becomes its command, sent on to the
+// client as a menu command is.
+bool TranslateAccelerator(HWND frame, const FrameState& state, QMSG& qmsg) {
+    if (!state.accelerators || qmsg.msg != WM_CHAR) return false;
+    const USHORT flags = SHORT1FROMMP(qmsg.mp1);
+    if (flags & KC_KEYUP) return false;
+    for (const ACCEL& accel : state.accelerators->keys) {
+        if (!Matches(accel, flags, SHORT1FROMMP(qmsg.mp2), SHORT2FROMMP(qmsg.mp2))) continue;
+        if (CommandDisabled(frame, accel.cmd)) {
+            qmsg.msg = 0;
+        } else {
+            qmsg = QMSG{frame,     WM_COMMAND, MPFROMSHORT(accel.cmd), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE),
+                        qmsg.time, qmsg.ptl};
+        }
+        return true;
+    }
+    return false;
+}
+
 // The frame's system keys (system_keys.cpp): help, Close, the menu bar, the
 // system menu, and Alt+letter for the bar item with that mnemonic. The key
 // message is rewritten or swallowed in place.
@@ -514,6 +559,7 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_TRANSLATEACCEL: {
             auto* qmsg = static_cast<QMSG*>(PVOIDFROMMP(mp1));
             if (state->keyboardCommand) return MRFROMLONG(FALSE);  // every key is the move's
+            if (qmsg && TranslateAccelerator(hwnd, *state, *qmsg)) return MRFROMLONG(TRUE);
             return MRFROMLONG(qmsg && TranslateSystemKey(hwnd, *state, *qmsg) ? TRUE : FALSE);
         }
         case WM_CHAR: {

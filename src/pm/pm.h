@@ -239,6 +239,21 @@ inline constexpr ULONG FCF_BORDER = 0x00000100;
 inline constexpr ULONG FCF_SHELLPOSITION = 0x00000400;
 inline constexpr ULONG FCF_TASKLIST = 0x00000800;
 inline constexpr ULONG FCF_ICON = 0x00004000;
+inline constexpr ULONG FCF_ACCELTABLE = 0x00008000;  // the accelerator table of idResources
+
+// One key of an accelerator table: AF_CHAR with a letter (matched without
+// regard to case) or AF_VIRTUALKEY with a VK_*, and the modifiers that must be
+// held; the frame turns it into WM_COMMAND `cmd` with CMDSRC_ACCELERATOR.
+struct ACCEL {
+    USHORT fs;
+    USHORT key;
+    USHORT cmd;
+};
+inline constexpr USHORT AF_CHAR = 0x0001;
+inline constexpr USHORT AF_VIRTUALKEY = 0x0002;
+inline constexpr USHORT AF_SHIFT = 0x0008;
+inline constexpr USHORT AF_CONTROL = 0x0010;
+inline constexpr USHORT AF_ALT = 0x0020;
 
 // Creation data of a WC_FRAME window (pCtlData of WinCreateWindow): the frame
 // builds the controls that flCreateFlags name, its menu and icon from

@@ -1,5 +1,6 @@
-// The keys of the program's dialogs as a desktop user presses them: Enter in
-// a list, Esc, F1 in a name field, and the dialogs that have no Cancel.
+// The program's keys as a desktop user presses them: Enter in a list, Esc in
+// the dialogs that have no Cancel, F1 in a name field, and the main window's
+// Ctrl shortcuts.
 #include "lists/list_dialog_test_support.h"
 
 #include "print/query_dialog.h"
@@ -21,7 +22,8 @@ using ProgramDialogKeys = ListDialogTest;
 void AnswerArrives(const std::vector<std::string>& lines) {
     auto rows = std::make_unique<QueryOutputTable>();
     std::memset(rows.get(), 0, sizeof *rows);
-    for (size_t i = 0; i < lines.size(); ++i) std::snprintf(rows->Line[i], sizeof rows->Line[i], "%s", lines[i].c_str());
+    for (size_t i = 0; i < lines.size(); ++i)
+        std::snprintf(rows->Line[i], sizeof rows->Line[i], "%s", lines[i].c_str());
     WinSendMsg(AppState.hwndClient, WM_QUERY_ANSWER, MPFROMP(rows.get()), nullptr);
 }
 
@@ -37,10 +39,10 @@ TEST_F(ProgramDialogKeys, EnterInAListThatItsDialogLeavesAlonePressesTheDefaultB
             const CHAR* selected;
             const char* expected;
         };
-        for (const Case& c : {Case{IDM_SELECTPRINTER, SELECT_PRINTER, "PRN2 second floor",
-                                   FetchPrinterBlock()->SelectedPrinter, "PRN2"},
-                              Case{IDM_SELECTSERVER, SELECT_SERVER, "HOST2 two", FetchServerBlock()->SelectedServer,
-                                   "HOST2"}}) {
+        for (const Case& c :
+             {Case{IDM_SELECTPRINTER, SELECT_PRINTER, "PRN2 second floor", FetchPrinterBlock()->SelectedPrinter,
+                   "PRN2"},
+              Case{IDM_SELECTSERVER, SELECT_SERVER, "HOST2 two", FetchServerBlock()->SelectedServer, "HOST2"}}) {
             HWND dialog = Open(frame, c.item, c.title);
             PickItem(dialog, c.entry);
             USER_EXPECT(HasFocus(dialog, IDL_NAMES));
@@ -111,6 +113,39 @@ TEST_F(ProgramDialogKeys, F1InANameFieldShowsTheDialogsHelpWhileOtherAccelerator
         robot::Key(VK_ESC);
         USER_EXPECT(robot::WaitForWindowGone("Add remote printer"));
         Exit(frame);
+    });
+}
+
+// Ctrl with N, O, S, P and Q: New, Open, Save, Print and Exit, as the File
+// menu's items; with another modifier held, or in a dialog, they do nothing.
+TEST_F(ProgramDialogKeys, CtrlShortcutsOfTheMainWindowGiveTheFileMenusCommands) {
+    RUN_VANTREL([] {
+        WaitForMainWindow();
+        Fill(Printers(), {{0, "PRN1 first floor"}});
+        AppState.ConfigModified = 1;
+        robot::Chord('n', KC_CTRL | KC_SHIFT);
+        USER_EXPECT(Used(Printers()).size() == 1);
+        robot::Chord('n', KC_CTRL);
+        USER_EXPECT(Used(Printers()).empty());
+        USER_EXPECT(AppState.ConfigModified == 0);
+
+        struct Case {
+            char letter;
+            const char* opens;
+        };
+        // Save with no file saved yet is Save as; Print with no file chosen asks for one.
+        for (const Case& c : {Case{'o', "Open Vantrel configuration file"},
+                              Case{'s', "Save Vantrel configuration file"}, Case{'p', "Select file for printing"}}) {
+            robot::Chord(c.letter, KC_CTRL);
+            HWND dialog = robot::WaitForWindow(c.opens);
+            USER_EXPECT(dialog != 0);
+            // The shortcuts are the main window's: in the dialog Ctrl+Q does nothing.
+            robot::Chord('q', KC_CTRL);
+            USER_EXPECT(robot::FindWindow(c.opens) == dialog);
+            robot::Key(VK_ESC);
+            USER_EXPECT(robot::WaitForWindowGone(c.opens));
+        }
+        robot::Chord('q', KC_CTRL);
     });
 }
 
