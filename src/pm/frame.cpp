@@ -59,6 +59,8 @@ MenuItemTemplate SystemItem(USHORT command, const char* text, USHORT attribute =
     return MenuItemTemplate{command, text, static_cast<USHORT>(MIS_TEXT | MIS_SYSCOMMAND), attribute, {}};
 }
 
+}  // namespace
+
 HWND CreateSystemMenu(HWND frame, ULONG flags) {
     std::vector<MenuItemTemplate> pulldown;
     if (flags & FCF_MINMAX) pulldown.push_back(SystemItem(SC_RESTORE, "~Restore", MIA_DISABLED));
@@ -74,6 +76,8 @@ HWND CreateSystemMenu(HWND frame, ULONG flags) {
     return WinCreateWindow(frame, WC_MENU, "", MS_ACTIONBAR | WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, FID_SYSMENU,
                            &data, nullptr);
 }
+
+namespace {
 
 HWND CreateMinMax(HWND frame, ULONG flags) {
     std::vector<MenuItemTemplate> buttons;

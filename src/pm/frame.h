@@ -16,6 +16,11 @@ LONG TitleBarHeight();
 // The border a frame of this style draws around its controls.
 LONG FrameBorderWidth(ULONG frameStyle);
 
+// The system menu box of a frame or dialog made with these FCF_* flags, as
+// its child FID_SYSMENU: Restore, Move, Size, Minimize, Maximize as the
+// flags allow, and Close. A click opens it, a double click closes the window.
+HWND CreateSystemMenu(HWND frame, ULONG flags);
+
 // A title bar, in the active window's colours or the inactive ones.
 void DrawTitleBar(Painter& painter, const RECTL& rect, std::string_view title, bool active);
 // A button of the title bar: MENUGLYPH_SYSMENU (the icon when there is one),
