@@ -31,6 +31,7 @@
 
 #include "pm/driver_calls.h"
 #include "pm/gfx/damage.h"
+#include "pm/gfx/font.h"
 #include "pm/gfx/surface.h"
 #include "pm/pm.h"
 
@@ -138,6 +139,7 @@ struct Window {
     std::unique_ptr<ControlState> state;
     std::shared_ptr<Framebuffer> surface;  // top-level windows only
     HWND lastFocus = 0;                    // top-level windows: focus to restore on activation
+    std::string fontNameSize;              // presentation parameter PP_FONTNAMESIZE, or empty
 };
 
 // A message box keeps its text in the static control with this id, and its
@@ -234,6 +236,9 @@ template <typename T>
 T* ControlStateOf(HWND hwnd) {
     return dynamic_cast<T*>(GetControlState(hwnd));
 }
+
+// The font that the window's PP_FONTNAMESIZE names, else the system font.
+const gfx::Font& WindowFont(HWND hwnd);
 
 // The default handling of WM_SETWINDOWTEXT: stores the text and repaints. A
 // control that keeps its text its own way (an entry field's limit) calls it

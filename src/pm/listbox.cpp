@@ -31,6 +31,8 @@ struct ListBoxState : ControlState {
     LONG widest = 0;           // the widest text in pixels, with LS_HORZSCROLL
     bool widestStale = false;  // the widest item went: measure them all again
     bool focused = false;
+    // The system font, or the one its presentation parameter names.
+    const gfx::Font* font = &gfx::Font::System();
     // What the pressed button holds until it is released.
     enum class Grip { None, Items, VerticalThumb, HorizontalThumb } grip = Grip::None;
     LONG gripOffset = 0;  // from the thumb's start to where the pointer took it
@@ -43,8 +45,9 @@ ListBoxState* StateOf(HWND hwnd) { return ControlStateOf<ListBoxState>(hwnd); }
 LONG BorderWidth() { return gfx::Scaled(2); }
 LONG ScrollBarWidth() { return gfx::Scaled(16); }
 LONG TextMargin() { return gfx::Scaled(3); }
-LONG RowHeight() { return gfx::Font::System().MaxBaselineExt() + 2 * gfx::Scaled(1); }
-LONG TextWidth(std::string_view text) { return gfx::Font::System().TextWidth(text); }
+LONG RowHeight(const ListBoxState& s) { return s.font->MaxBaselineExt() + 2 * gfx::Scaled(1); }
+LONG TextWidth(const ListBoxState& s, std::string_view text) { return s.font->TextWidth(text); }
+LONG SidewaysStep(const ListBoxState& s) { return s.font->AverageCharWidth() * 2; }
 bool HasHorizontalScroll(HWND hwnd) { return (WinQueryWindowULong(hwnd, QWL_STYLE) & LS_HORZSCROLL) != 0; }
 
 // A scroll bar along one axis: where it is and what it shows. Offsets along
@@ -122,7 +125,7 @@ LONG ItemCount(const ListBoxState& s) { return static_cast<LONG>(s.items.Size())
 void RefreshWidest(ListBoxState& s) {
     if (!s.widestStale) return;
     LONG widest = 0;
-    s.items.ForEach([&](const std::string& text) { widest = std::max(widest, TextWidth(text)); });
+    s.items.ForEach([&](const std::string& text) { widest = std::max(widest, TextWidth(s, text)); });
     s.widest = widest;
     s.widestStale = false;
 }
@@ -144,7 +147,9 @@ RECTL ItemsRect(HWND hwnd) {
     return RECTL{inside.xLeft, bottom, std::max(inside.xLeft, inside.xRight - bar), inside.yTop};
 }
 
-LONG WholeRows(const RECTL& items) { return std::max<LONG>(1, (items.yTop - items.yBottom) / RowHeight()); }
+LONG WholeRows(const ListBoxState& s, const RECTL& items) {
+    return std::max<LONG>(1, (items.yTop - items.yBottom) / RowHeight(s));
+}
 
 Layout LayoutOf(HWND hwnd, ListBoxState& s) {
     Layout l;
@@ -152,8 +157,8 @@ Layout LayoutOf(HWND hwnd, ListBoxState& s) {
     RECTL inside = InsideBorder(hwnd);
     l.hasHorizontal = HasHorizontalScroll(hwnd);
     l.items = ItemsRect(hwnd);
-    l.rowHeight = RowHeight();
-    l.rows = WholeRows(l.items);
+    l.rowHeight = RowHeight(s);
+    l.rows = WholeRows(s, l.items);
 
     l.vertical.rect = RECTL{l.items.xRight, l.items.yBottom, inside.xRight, inside.yTop};
     l.vertical.vertical = true;
@@ -239,7 +244,7 @@ bool ValidIndex(const ListBoxState& s, LONG index) { return index >= 0 && index 
 // Before an item's text goes: when it was the widest, the next paint measures
 // the rest again.
 void ForgetWidth(HWND hwnd, ListBoxState& s, LONG index) {
-    if (HasHorizontalScroll(hwnd) && TextWidth(s.items.At(static_cast<std::size_t>(index))) >= s.widest) {
+    if (HasHorizontalScroll(hwnd) && TextWidth(s, s.items.At(static_cast<std::size_t>(index))) >= s.widest) {
         s.widestStale = true;
     }
 }
@@ -263,7 +268,7 @@ MRESULT InsertItem(HWND hwnd, ListBoxState& s, SHORT where, const char* text) {
         return MRFROMLONG(static_cast<ULONG>(LIT_MEMERROR));
     }
     if (s.selected != kNoItem && index <= s.selected) ++s.selected;
-    if (HasHorizontalScroll(hwnd)) s.widest = std::max(s.widest, TextWidth(text));
+    if (HasHorizontalScroll(hwnd)) s.widest = std::max(s.widest, TextWidth(s, text));
     Redraw(hwnd);
     return MRFROMLONG(static_cast<ULONG>(index));
 }
@@ -278,7 +283,7 @@ MRESULT DeleteItem(HWND hwnd, ListBoxState& s, LONG index) {
         --s.selected;
     }
     // The horizontal position waits for the next paint, which measures anew.
-    ClampTop(s, WholeRows(ItemsRect(hwnd)));
+    ClampTop(s, WholeRows(s, ItemsRect(hwnd)));
     Redraw(hwnd);
     return MRFROMLONG(static_cast<ULONG>(ItemCount(s)));
 }
@@ -319,7 +324,7 @@ void HandleKey(HWND hwnd, ListBoxState& s, USHORT vk) {
     Layout l = LayoutOf(hwnd, s);
     LONG count = ItemCount(s);
     if (vk == VK_LEFT || vk == VK_RIGHT) {
-        LONG step = gfx::Font::System().AverageCharWidth() * 2;
+        LONG step = SidewaysStep(s);
         ScrollXTo(hwnd, s, s.scrollX + (vk == VK_LEFT ? -step : step));
         return;
     }
@@ -458,7 +463,7 @@ void ButtonDown(HWND hwnd, ListBoxState& s, LONG x, LONG y, bool doubleClick) {
     } else if (Contains(l.vertical.rect, x, y)) {
         PressScrollBar(hwnd, s, l.vertical, x, y, 1);
     } else if (l.hasHorizontal && Contains(l.horizontal.rect, x, y)) {
-        PressScrollBar(hwnd, s, l.horizontal, x, y, gfx::Font::System().AverageCharWidth() * 2);
+        PressScrollBar(hwnd, s, l.horizontal, x, y, SidewaysStep(s));
     }
 }
 
@@ -506,6 +511,7 @@ void PaintScrollBar(Painter& p, const ScrollBar& bar, bool enabled) {
 
 void Paint(HWND hwnd, ListBoxState& s, Painter& p) {
     Layout l = LayoutOf(hwnd, s);
+    p.SetFont(*s.font);
     ClampScroll(s, l);
     bool enabled = WinIsWindowEnabled(hwnd);
     p.Fill(l.items, theme::kFieldBackground);
@@ -596,7 +602,7 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             } catch (const std::bad_alloc&) {
                 return MRFROMLONG(FALSE);
             }
-            if (HasHorizontalScroll(hwnd) && !s->widestStale) s->widest = std::max(s->widest, TextWidth(text));
+            if (HasHorizontalScroll(hwnd) && !s->widestStale) s->widest = std::max(s->widest, TextWidth(*s, text));
             Redraw(hwnd);
             return MRFROMLONG(TRUE);
         }
@@ -636,6 +642,13 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             Notify(hwnd, gaining ? LN_SETFOCUS : LN_KILLFOCUS);
             return nullptr;
         }
+        case WM_PRESPARAMCHANGED:
+            if (LONGFROMMP(mp1) != PP_FONTNAMESIZE) return nullptr;
+            s->font = &WindowFont(hwnd);
+            s->widestStale = true;
+            ClampScroll(*s, LayoutOf(hwnd, *s));
+            Redraw(hwnd);
+            return nullptr;
         case WM_SIZE:
         case WM_ENABLE:
             ClampScroll(*s, LayoutOf(hwnd, *s));

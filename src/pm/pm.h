@@ -155,6 +155,8 @@ inline constexpr ULONG WM_BUTTON1DBLCLK = 0x0073;
 inline constexpr ULONG WM_MOUSEWHEEL = 0x0077;  // mp2 low word: signed wheel steps, + away from the user
 inline constexpr ULONG WM_CHAR = 0x007A;
 inline constexpr ULONG WM_SETWINDOWTEXT = 0x0090;  // sent by WinSetWindowText; mp1 = text
+// Sent by WinSetPresParam once the window holds the new value; mp1 = PP_*.
+inline constexpr ULONG WM_PRESPARAMCHANGED = 0x0091;
 // A file dropped from the desktop onto a top-level window, sent to the
 // window (a frame hands it to its client) while the drop is taken in:
 // mp1 = the file's path (PCSZ, valid only while the message is processed).
@@ -578,6 +580,17 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, USHORT idMenu);
 BOOL WinCalcFrameRect(HWND hwndFrame, RECTL* prcl, BOOL fClient);
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
+
+// Presentation parameters: a window's own look, beside its class's.
+// PP_FONTNAMESIZE is "points.face", NUL-terminated; the layer draws the face
+// "System Monospaced" in the system's fixed-pitch font and every other one
+// in the system font, at the system font's size either way. A list box
+// follows it.
+inline constexpr ULONG PP_FONTNAMESIZE = 1;
+BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
+// Copies the value, NUL included, into the buffer; its length without the
+// NUL, or 0 when the window has none (or the buffer is too small).
+ULONG WinQueryPresParam(HWND hwnd, ULONG id, ULONG cbBuf, PVOID pbBuf);
 // Copies at most cchBufferMax - 1 characters and a NUL; returns their count.
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PSZ pchBuffer);
 LONG WinQueryWindowTextLength(HWND hwnd);

@@ -26,10 +26,15 @@ void ListQueryOutput(HWND dialog) {
 
 MRESULT QUERYPRTMSGPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
     switch (message) {
-        case WM_INITDLG:
+        case WM_INITDLG: {
             PositionDialog(hwnd, HWNDFROMMP(mp2));
+            // A queue listing lines up in columns: the list draws in the
+            // system's fixed-pitch font.
+            CHAR font[] = "9.System Monospaced";
+            WinSetPresParam(WinWindowFromID(hwnd, IDL_QUERYOUTPUT), PP_FONTNAMESIZE, sizeof font, font);
             ListQueryOutput(hwnd);
             return nullptr;
+        }
         case WM_CONTROL:
             return nullptr;  // picking a line does nothing
         case WM_COMMAND:

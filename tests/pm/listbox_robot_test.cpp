@@ -3,6 +3,7 @@
 #include "pm/robot/robot.h"
 #include "pm/pm.h"
 #include "pm_test_support.h"
+#include "support/picture_ink.h"
 
 #include <gtest/gtest.h>
 
@@ -387,6 +388,40 @@ TEST_F(ListBoxTest, WheelAndScrollBarScrollWithoutSelecting) {
     EXPECT_LT(top(), 99) << "the last page stays full";
     EXPECT_GT(top(), 80);
     EXPECT_EQ(robot::ListSelection(list_), LIT_NONE);
+}
+
+// The first row's text, as wide as its ink: inside the border, left of the
+// scroll bar.
+LONG FirstRowInk(HWND list) {
+    SWP swp{};
+    WinQueryWindowPos(list, &swp);
+    const LONG rowHeight = pm::WindowFont(list).MaxBaselineExt() + 2;
+    return testsupport::InkSpan(list, RECTL{3, swp.cy - 2 - rowHeight, swp.cx - 24, swp.cy - 3});
+}
+
+// A list box whose presentation parameter names the fixed-pitch face draws
+// every character as wide as any other; its neighbour keeps the system font.
+TEST_F(ListBoxTest, AFixedPitchPresentationParameterDrawsEveryCharacterAlikeWide) {
+    Open();
+    CHAR font[] = "9.System Monospaced";
+    ASSERT_TRUE(WinSetPresParam(list_, PP_FONTNAMESIZE, sizeof font, font));
+    CHAR read[32] = "";
+    EXPECT_EQ(WinQueryPresParam(list_, PP_FONTNAMESIZE, sizeof read, read), sizeof font - 1);
+    EXPECT_STREQ(read, font);
+    EXPECT_EQ(WinQueryPresParam(otherList_, PP_FONTNAMESIZE, sizeof read, read), 0u);
+
+    auto inkOf = [](HWND list, const char* text) {
+        WinSendMsg(list, LM_DELETEALL, nullptr, nullptr);
+        WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(text));
+        return FirstRowInk(list);
+    };
+    const LONG fixedNarrow = inkOf(list_, "iiiiiiiiii"), fixedWide = inkOf(list_, "MMMMMMMMMM");
+    const LONG plainNarrow = inkOf(otherList_, "iiiiiiiiii"), plainWide = inkOf(otherList_, "MMMMMMMMMM");
+    ASSERT_GT(fixedNarrow, 0);
+    ASSERT_GT(plainNarrow, 0);
+    // Ten cells of one width: the strings differ only by the ink inside the last cell.
+    EXPECT_LT(fixedWide - fixedNarrow, 10) << fixedNarrow << " and " << fixedWide;
+    EXPECT_GT(plainWide - plainNarrow, 30) << plainNarrow << " and " << plainWide;
 }
 
 }  // namespace
