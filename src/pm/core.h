@@ -88,6 +88,8 @@ struct ThreadContext {
     // Blocked in WinGetMsg (or a modal loop) with nothing to do; a thread that
     // waits for the answer to a message it sent is not idle.
     bool waiting = false;
+    // The time of the last message WinGetMsg or WinPeekMsg took from the queue.
+    ULONG messageTime = 0;
 };
 
 // A message sent across threads, waiting for the owner thread's answer.
@@ -247,6 +249,8 @@ BOOL StoreWindowText(HWND hwnd, const char* text);
 
 // Calls a window procedure on the owner thread; anything else is refused.
 MRESULT CallWindowProcUnlocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The message clock: milliseconds of a steady clock, as QMSG's time holds them.
+ULONG MessageTimeNow();
 // Waits for work: the driver's thread pumps native events meanwhile. A
 // thread that waits for messages counts as idle meanwhile; one that waits for
 // the answer to a message it sent does not.

@@ -99,6 +99,7 @@ void DeliverInput(InputEvent event) {
     CritSecGate();
     LayerLock lock(LayerMutex());
     event.serial = ++delivered;
+    if (event.time == 0) event.time = MessageTimeNow();
     ThreadContext* thread = TargetThreadLocked(event);
     if (!thread || !thread->queue) return;
     thread->queue->input.push_back(event);
@@ -121,6 +122,7 @@ bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& 
         }
         qmsg->hwnd = target;
         qmsg->msg = WM_CHAR;
+        qmsg->time = event.time;
         if (event.flags & KC_KEYUP) {
             // A release names its key but types no character.
             qmsg->mp1 = MPFROM2SHORT(static_cast<USHORT>(event.flags & ~KC_CHAR), 1);
@@ -163,6 +165,7 @@ bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& 
     qmsg->mp1 = MPFROM2SHORT(static_cast<USHORT>(event.x - origin.x), static_cast<USHORT>(event.y - origin.y));
     qmsg->mp2 = MPFROM2SHORT(static_cast<USHORT>(event.wheel), 0);
     qmsg->ptl = POINTL{event.x, event.y};
+    qmsg->time = event.time;
     return true;
 }
 

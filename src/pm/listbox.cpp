@@ -22,6 +22,8 @@ namespace {
 
 constexpr LONG kNoItem = LIT_NONE;
 constexpr LONG kWheelRows = 3;  // rows scrolled per wheel step
+// Letters typed within this time of the one before go on the same prefix.
+constexpr ULONG kTypeAheadMs = 1000;
 
 struct ListBoxState : ControlState {
     ItemList items;
@@ -31,6 +33,9 @@ struct ListBoxState : ControlState {
     LONG widest = 0;           // the widest text in pixels, with LS_HORZSCROLL
     bool widestStale = false;  // the widest item went: measure them all again
     bool focused = false;
+    // Type-ahead: the letters typed in quick succession, and when the last came.
+    std::string typed;
+    ULONG typedAt = 0;
     // The system font, or the one its presentation parameter names.
     const gfx::Font* font = &gfx::Font::System();
     // What the pressed button holds until it is released.
@@ -363,14 +368,39 @@ void HandleKey(HWND hwnd, ListBoxState& s, USHORT vk) {
     }
 }
 
-// A typed character jumps to the next item that begins with it.
-void JumpToInitial(HWND hwnd, ListBoxState& s, unsigned char typed) {
+bool BeginsWith(const std::string& text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           CompareIgnoringCase(std::string_view(text).substr(0, prefix.size()), prefix) == 0;
+}
+
+// Type-ahead, as file managers do it: letters typed in quick succession
+// (each within kTypeAheadMs of the one before, by the keys' own message
+// times) pick the first item from the selected one on that begins with all
+// of them; a pause starts a new prefix. A prefix of one letter, or of one
+// letter typed again and again that no item begins with, steps to the next
+// item beginning with that letter.
+void TypeAhead(HWND hwnd, ListBoxState& s, unsigned char typed, ULONG time) {
+    const bool goesOn = !s.typed.empty() && time - s.typedAt <= kTypeAheadMs;
+    s.typedAt = time;
+    if (!goesOn) s.typed.clear();
+    s.typed.push_back(static_cast<char>(typed));
     if (s.items.Empty()) return;
-    std::string key(1, static_cast<char>(typed));
-    std::size_t start = s.selected == kNoItem ? 0 : static_cast<std::size_t>(s.selected) + 1;
-    std::size_t found = s.items.FindFrom(start, [&](const std::string& text) {
-        return !text.empty() && CompareIgnoringCase(std::string_view(text).substr(0, 1), key) == 0;
-    });
+    const std::size_t count = s.items.Size();
+    const std::size_t selected = s.selected == kNoItem ? count : static_cast<std::size_t>(s.selected);
+    // From `start` round the list once.
+    auto search = [&](std::string_view prefix, std::size_t start) {
+        return s.items.FindFrom(start, [&](const std::string& text) { return BeginsWith(text, prefix); });
+    };
+    std::size_t found = ItemList::kNotFound;
+    if (s.typed.size() > 1) found = search(s.typed, selected == count ? 0 : selected);
+    const std::string_view first = std::string_view(s.typed).substr(0, 1);
+    bool oneLetter = true;
+    for (std::size_t i = 1; i < s.typed.size(); ++i) {
+        oneLetter = oneLetter && CompareIgnoringCase(std::string_view(s.typed).substr(i, 1), first) == 0;
+    }
+    if (found == ItemList::kNotFound && oneLetter) {
+        found = search(first, selected == count ? 0 : (selected + 1) % count);
+    }
     if (found == ItemList::kNotFound || static_cast<LONG>(found) == s.selected) return;
     Select(hwnd, s, static_cast<LONG>(found), true);
 }
@@ -397,7 +427,7 @@ MRESULT HandleChar(HWND hwnd, ListBoxState& s, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     }
     if ((flags & KC_CHAR) && !(flags & (KC_VIRTUALKEY | KC_CTRL | KC_ALT)) && character > ' ') {
-        if (!(flags & KC_KEYUP)) JumpToInitial(hwnd, s, static_cast<unsigned char>(character));
+        if (!(flags & KC_KEYUP)) TypeAhead(hwnd, s, static_cast<unsigned char>(character), WinQueryMsgTime(0));
         return MRFROMLONG(TRUE);
     }
     // Tab, Esc, F-keys, mnemonics: for the dialog.

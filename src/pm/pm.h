@@ -602,6 +602,9 @@ BOOL WinGetMsg(HAB hab, QMSG* pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULON
 inline constexpr ULONG PM_REMOVE = 0x0001;
 inline constexpr ULONG PM_NOREMOVE = 0x0000;
 BOOL WinPeekMsg(HAB hab, QMSG* pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast, ULONG fs);
+// The time (QMSG's, in milliseconds) of the message that the calling thread
+// last took from its queue: for a key, when the user pressed it.
+ULONG WinQueryMsgTime(HAB hab);
 MRESULT WinDispatchMsg(HAB hab, const QMSG* pqmsg);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);

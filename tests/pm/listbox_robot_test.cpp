@@ -295,6 +295,32 @@ TEST_F(ListBoxTest, TypedLetterJumpsToTheNextItemBeginningWithIt) {
     EXPECT_EQ(TakeHeard().size(), 4u);
 }
 
+// Letters typed within about a second of each other (by the keys' own
+// times) make one prefix; a pause starts a new one.
+TEST_F(ListBoxTest, LettersTypedInQuickSuccessionSearchForTheWholePrefix) {
+    Open();
+    for (const char* text : {"nc1a", "NC2b", "nc3f", "nd", "other", "onion"}) Insert(text);
+    ClickFirstRow();
+    TakeHeard();
+    struct Typed {
+        char letter;
+        ULONG time;
+        SHORT selected;
+    };
+    // One letter steps to the next item beginning with it; more search from the selection on.
+    for (const Typed& t : {Typed{'n', 100000, 1}, Typed{'c', 100300, 1}, Typed{'3', 100600, 2}, Typed{'f', 101600, 2},
+                           // A pause: "n" again, the next item that begins with it.
+                           Typed{'n', 103000, 3}, Typed{'o', 103200, 3},
+                           // Another pause: "on" is the onion, not the first o.
+                           Typed{'o', 105000, 4}, Typed{'n', 105500, 5}, Typed{'x', 105900, 5},
+                           // "nc" once more, from the onion round to the top.
+                           Typed{'n', 108000, 0}, Typed{'C', 108400, 0}, Typed{'2', 108800, 1}}) {
+        robot::TypeAt(t.letter, t.time);
+        EXPECT_EQ(robot::ListSelection(list_), t.selected) << t.letter << " at " << t.time;
+    }
+    EXPECT_EQ(TakeHeard().size(), 7u) << "one LN_SELECT for each change";
+}
+
 // Enter is told to the owner first; an owner that answers FALSE leaves the
 // key to go on to it (a dialog then presses its default button).
 TEST_F(ListBoxTest, EnterStaysWithTheListWhereTheOwnerUsesItOtherKeysGoToTheOwner) {

@@ -22,7 +22,8 @@ constexpr const char* QUERY_TITLE = "Query Remote Printer Output";
 void AnswerArrives(const std::vector<std::string>& lines) {
     auto rows = std::make_unique<QueryOutputTable>();
     std::memset(rows.get(), 0, sizeof *rows);
-    for (size_t i = 0; i < lines.size(); ++i) std::snprintf(rows->Line[i], sizeof rows->Line[i], "%s", lines[i].c_str());
+    for (size_t i = 0; i < lines.size(); ++i)
+        std::snprintf(rows->Line[i], sizeof rows->Line[i], "%s", lines[i].c_str());
     WinSendMsg(AppState.hwndClient, WM_QUERY_ANSWER, MPFROMP(rows.get()), nullptr);
 }
 
