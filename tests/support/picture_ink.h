@@ -1,5 +1,5 @@
-// Reading a window's picture as a user's eye would: how wide the dark ink
-// (text) in a part of it is.
+// Reading a window's picture as a user's eye would: its pixels, and how wide
+// the dark ink (text) in a part of it is.
 #pragma once
 
 #include "pm/core.h"
@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace testsupport {
 
@@ -37,6 +38,32 @@ inline LONG InkSpan(HWND hwnd, const RECTL& area) {
         }
     }
     return first < 0 ? 0 : last - first + 1;
+}
+
+// The window's pixels as the screen shows them, rows from the top.
+inline std::vector<pm::gfx::Rgb> WindowPixels(HWND hwnd) {
+    pm::robot::WaitIdle();
+    std::shared_ptr<pm::Framebuffer> framebuffer;
+    POINTL origin{0, 0};
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    {
+        pm::LayerLock lock(pm::LayerMutex());
+        pm::Window* w = pm::FindWindowLocked(hwnd);
+        pm::Window* top = w ? pm::TopLevelLocked(w) : nullptr;
+        if (!top || !top->surface) return {};
+        framebuffer = top->surface;
+        const POINTL window = pm::ScreenOriginLocked(w), topLevel = pm::ScreenOriginLocked(top);
+        origin = {window.x - topLevel.x, window.y - topLevel.y};
+    }
+    std::lock_guard lock(framebuffer->mutex);
+    const pm::gfx::Surface& picture = framebuffer->surface;
+    std::vector<pm::gfx::Rgb> pixels;
+    for (LONG y = swp.cy - 1; y >= 0; --y) {
+        for (LONG x = 0; x < swp.cx; ++x)
+            pixels.push_back(picture.PixelRgb(origin.x + x, picture.Height() - 1 - (origin.y + y)));
+    }
+    return pixels;
 }
 
 }  // namespace testsupport
