@@ -24,6 +24,9 @@ struct TopLevelInfo {
     LONG x = 0, y = 0, cx = 0, cy = 0;  // screen coordinates, origin lower left
     bool dialog = false;                // dialog frame or message box: no task-bar entry
     bool popup = false;                 // a menu's pull-down: no decoration, no task-bar entry, no focus
+    // False for a dialog or message box, and while a modal window holds the
+    // window disabled: a file dropped on it is refused.
+    bool takesDrops = true;
 };
 
 class DisplayDriver {

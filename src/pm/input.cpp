@@ -77,12 +77,13 @@ ULONG MouseMessage(InputEvent::Kind kind) {
 }
 
 // A dropped file is handed to its window at once, while the path lives; a
-// window under a modal dialog refuses it, as it refuses a click.
+// window under a modal dialog refuses it, as it refuses a click. A drop with
+// no file is one the display refused already: the user only hears of it.
 bool TakeDropLocked(LayerLock& lock, ThreadContext& me, const InputEvent& event) {
     const HWND target = InputTargetLocked(event, 0);
     Window* w = FindWindowLocked(target);
     if (!w || w->thread != &me || w->destroying) return false;
-    const bool accepted = AcceptsInputLocked(w);
+    const bool accepted = AcceptsInputLocked(w) && !event.path.empty();
     lock.unlock();
     if (accepted) {
         WinSendMsg(target, DM_DROPFILE, MPFROMP(event.path.c_str()), nullptr);
