@@ -54,6 +54,9 @@ public:
     // then hides itself). When the user brings it back, post WM_SYSCOMMAND
     // SC_RESTORE to the window.
     virtual bool Minimize(HWND) { return false; }
+    // False where nobody could bring an iconified window back (no window
+    // manager runs): frames then offer no Minimize.
+    virtual bool CanMinimize() const { return true; }
     // The top-level window's framebuffer holds a new picture.
     virtual void Present(HWND) {}
     virtual void Beep() {}

@@ -89,6 +89,8 @@ HWND CreateMinMax(HWND frame, ULONG flags) {
                            &data, nullptr);
 }
 
+void UpdateStateControls(HWND frame);
+
 bool CreateControls(HWND frame, FrameState& state, const FRAMECDATA& data) {
     const ULONG flags = data.flCreateFlags;
     if (flags & FCF_ICON) {
@@ -111,6 +113,7 @@ bool CreateControls(HWND frame, FrameState& state, const FRAMECDATA& data) {
     if ((flags & FCF_SYSMENU) && !CreateSystemMenu(frame, flags)) return false;
     if ((flags & FCF_MINMAX) && !CreateMinMax(frame, flags)) return false;
     if ((flags & FCF_MENU) && !WinLoadMenu(frame, data.hmodResources, data.idResources)) return false;
+    UpdateStateControls(frame);
     return true;
 }
 
@@ -177,6 +180,12 @@ void SwapButton(HWND buttons, USHORT from, USHORT to, ULONG glyph) {
     WinSendMsg(buttons, MM_INSERTITEM, MPFROMP(&replacement), MPFROMP(""));
 }
 
+// True where the display can bring an iconified window back.
+bool CanMinimize(HWND frame) {
+    const bool topLevel = WinQueryWindow(frame, QW_PARENT) == HWND_DESKTOP;
+    return !topLevel || !Driver() || Driver()->CanMinimize();
+}
+
 void UpdateStateControls(HWND frame) {
     const ULONG style = StyleOf(frame);
     const bool maximized = style & WS_MAXIMIZED, minimized = style & WS_MINIMIZED;
@@ -185,6 +194,11 @@ void UpdateStateControls(HWND frame) {
         SwapButton(buttons, SC_MAXIMIZE, SC_RESTORE, MENUGLYPH_RESTORE);
     } else {
         SwapButton(buttons, SC_RESTORE, SC_MAXIMIZE, MENUGLYPH_MAXIMIZE);
+    }
+    // Without a way back, Minimize would lose the window.
+    if (buttons) {
+        WinSendMsg(buttons, MM_SETITEMATTR, MPFROM2SHORT(SC_MINIMIZE, FALSE),
+                   MPFROM2SHORT(MIA_DISABLED, CanMinimize(frame) ? 0 : MIA_DISABLED));
     }
     HWND sysmenu = WinWindowFromID(frame, FID_SYSMENU);
     auto enable = [&](USHORT command, bool enabled) {
@@ -196,7 +210,7 @@ void UpdateStateControls(HWND frame) {
         enable(SC_MOVE, !maximized && !minimized);
         enable(SC_SIZE, !maximized && !minimized);
         enable(SC_MAXIMIZE, !maximized);
-        enable(SC_MINIMIZE, !minimized);
+        enable(SC_MINIMIZE, !minimized && CanMinimize(frame));
     }
 }
 
@@ -219,7 +233,7 @@ void Maximize(HWND frame, FrameState& state) {
 
 void Minimize(HWND frame) {
     const ULONG style = StyleOf(frame);
-    if (style & WS_MINIMIZED) return;
+    if ((style & WS_MINIMIZED) || !CanMinimize(frame)) return;
     SetStateBits(frame, WS_MINIMIZED, 0);
     UpdateStateControls(frame);
     // Where the display cannot iconify the window, it goes out of sight until restored.

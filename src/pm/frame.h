@@ -24,8 +24,9 @@ HWND CreateSystemMenu(HWND frame, ULONG flags);
 // A title bar, in the active window's colours or the inactive ones.
 void DrawTitleBar(Painter& painter, const RECTL& rect, std::string_view title, bool active);
 // A button of the title bar: MENUGLYPH_SYSMENU (the icon when there is one),
-// _MINIMIZE, _MAXIMIZE or _RESTORE, raised or pressed.
-void DrawMenuGlyph(Painter& painter, const RECTL& rect, ULONG glyph, bool pressed, const IconResource* icon);
+// _MINIMIZE, _MAXIMIZE or _RESTORE, raised or pressed, greyed when disabled.
+void DrawMenuGlyph(Painter& painter, const RECTL& rect, ULONG glyph, bool pressed, const IconResource* icon,
+                   bool disabled = false);
 
 // The icon of a frame made with FCF_ICON; null for any other window. On the
 // frame's own thread only.

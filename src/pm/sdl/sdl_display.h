@@ -67,6 +67,7 @@ public:
         Queue({Request::Kind::SetIcon, TopLevelInfo{hwnd}, {}, {}, Icon{width, height, argb}});
     }
     bool Minimize(HWND hwnd) override;
+    bool CanMinimize() const override { return windowManager_; }
     void Present(HWND hwnd) override;
     void Beep() override;
     void SetClipboard(const std::string& text) override;

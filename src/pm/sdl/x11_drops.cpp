@@ -43,8 +43,8 @@ Bool TakeRefusedDrags(Display* display, XEvent* event, xEvent* wire) {
     if (message.message_type != atoms.position && message.message_type != atoms.drop) return keep;
     std::lock_guard lock(mutex);
     if (!refusing.count(message.window)) return keep;
-    pending.push_back({message.window, static_cast<unsigned long>(message.data.l[0]),
-                       message.message_type == atoms.drop});
+    pending.push_back(
+        {message.window, static_cast<unsigned long>(message.data.l[0]), message.message_type == atoms.drop});
     return False;  // Xlib drops it: SDL never sees it
 }
 
