@@ -324,7 +324,10 @@ BOOL StoreWindowText(HWND hwnd, const char* text) {
         Window* w = FindWindowLocked(hwnd);
         if (!w) return FALSE;
         w->text = text ? text : "";
-        InvalidateLocked(w, false);
+        // Its picture lies under its children's (a frame's title bar and
+        // buttons): they are painted again after it, as they are for every
+        // other repaint.
+        InvalidateLocked(w, true);
         if (w->parent == HWND_DESKTOP && IsShowingLocked(w)) {
             top = hwnd;
             info = TopLevelInfoLocked(w);
