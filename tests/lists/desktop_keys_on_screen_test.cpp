@@ -36,10 +36,13 @@ void ClickOnScreen(HWND hwnd) {
     Xdotool({"click", "1"});
 }
 
-// Gives the window's native window the X keyboard focus.
+// Gives the window's native window the X keyboard focus. A window of the
+// same title that the layer has hidden (the help viewer, titled as its
+// panel) may still be on the screen a moment: the one of that title is
+// waited for.
 unsigned long FocusOnScreen(const std::string& title) {
-    const unsigned long window = xtest::WindowWithTitle(title);
-    USER_EXPECT(window != 0);
+    unsigned long window = 0;
+    USER_EXPECT(robot::WaitUntil([&] { return (window = xtest::WindowWithTitle(title)) != 0; }));
     Xdotool({"windowfocus", "--sync", std::to_string(window)});
     return window;
 }
