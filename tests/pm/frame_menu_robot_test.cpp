@@ -432,9 +432,11 @@ TEST_F(FrameMenuTest, MaximiseRestoreAndMinimise) {
 
     clickButton(SC_MINIMIZE);
     if (pm::Driver()->CanMinimize()) {
-        EXPECT_FALSE(robot::IsVisible(frame));
+        // Iconified by the display, or out of sight where the display has no icons.
+        EXPECT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
         WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         robot::WaitIdle();
+        EXPECT_FALSE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
     } else {
         // Real windows with no window manager to bring it back: the button does nothing.
         EXPECT_FALSE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
