@@ -1,5 +1,7 @@
 // The logo stays as long as the desktop's logo setting asks; the About dialog
-// stays until the user leaves it. Esc does nothing in either.
+// stays until the user leaves it. Esc closes the About dialog, as its system
+// menu's Close does; at the logo it does nothing, since closing the logo ends
+// the program.
 #include "app/logo_dialogs.h"
 
 #include "app/state/app_state.h"
@@ -59,6 +61,13 @@ MRESULT QELABOUTMSGPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
         case WM_INITDLG:
             PositionDialog(hwnd, HWNDFROMMP(mp2));
             return nullptr;
+        case WM_COMMAND:
+            // The dialog has no Cancel button: Esc's DID_CANCEL closes it.
+            if (SHORT1FROMMP(mp1) == DID_CANCEL) {
+                WinDismissDlg(hwnd, 0);
+                return nullptr;
+            }
+            return CommonMessage(hwnd, message, mp1, mp2);
         default:
             return CommonMessage(hwnd, message, mp1, mp2);
     }

@@ -185,7 +185,8 @@ MRESULT WNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
         case HM_QUERY_KEYS_HELP:
             return MRFROMSHORT(KEYS_HELP_PANEL);
         case DM_DROPFILE:
-            SetFileToPrint(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1)));
+            // The status shows the new file at once.
+            if (SetFileToPrint(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1)))) WinInvalidateRect(hwnd, nullptr, FALSE);
             RememberLastSession(0);
             return nullptr;
         case WM_COPYPRINTCHOICES:

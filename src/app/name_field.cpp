@@ -85,9 +85,16 @@ MRESULT PasteName(HWND hwnd, MPARAM mp1, MPARAM mp2, ULONG message) {
 
 MRESULT UDCHARWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
     switch (message) {
-        case WM_TRANSLATEACCEL:
-            // No accelerator is translated while a name field has the focus.
-            return MRFROMLONG(FALSE);
+        case WM_TRANSLATEACCEL: {
+            // No accelerator is translated while a name field has the focus,
+            // but for F1: help stays the help key in every window.
+            const QMSG* key = static_cast<const QMSG*>(PVOIDFROMMP(mp1));
+            const USHORT keyFlags = key && key->msg == WM_CHAR ? SHORT1FROMMP(key->mp1) : 0;
+            const bool helpKey = (keyFlags & KC_VIRTUALKEY) && !(keyFlags & (KC_CTRL | KC_ALT | KC_KEYUP)) &&
+                                 SHORT2FROMMP(key->mp2) == VK_F1;
+            if (!helpKey) return MRFROMLONG(FALSE);
+            break;
+        }
         case WM_CHAR: {
             USHORT flags = SHORT1FROMMP(mp1);
             auto ch = static_cast<UCHAR>(SHORT1FROMMP(mp2) & 0xFF);

@@ -17,8 +17,9 @@
 namespace {
 
 constexpr const char* NO_HELP = "No help is available.";
-constexpr ULONG MAIN_WINDOW_FLAGS = 0x443F;  // title bar, system menu, menu, sizing border,
-                                             // min and max buttons, shell position, icon
+// Title bar, system menu, menu, sizing border, min and max buttons, shell
+// position, icon (0x443F), and the accelerator table.
+constexpr ULONG MAIN_WINDOW_FLAGS = 0x443F | FCF_ACCELTABLE;
 
 CHAR szTitle[13];
 CHAR szHelpWindowTitle[] = "VANTREL";

@@ -117,10 +117,13 @@ void LeaveVanishedDirectory() {
     }
 }
 
+// Enter (or a double click) in the directory list opens its entry, and the
+// answer TRUE keeps the key in the list: it does not go on to the dialog's
+// default button, not even with nothing selected.
 MRESULT DirectoryListNotification(HWND dialog, USHORT code, PCSZ pattern) {
     if (code != LN_ENTER) return nullptr;
     SHORT item = SelectedItem(dialog, IDL_DIRECTORIES);
-    if (item == LIT_NONE) return nullptr;  // Enter or a double click with nothing selected
+    if (item == LIT_NONE) return MRFROMLONG(TRUE);
     CHAR text[DIRECTORY_ITEM_SIZE];
     ItemText(dialog, IDL_DIRECTORIES, item, text, sizeof text);
     if (IsDriveItem(dialog, item, text)) {
@@ -129,7 +132,7 @@ MRESULT DirectoryListNotification(HWND dialog, USHORT code, PCSZ pattern) {
         OpenDirectory(dialog, text);
     }
     FillFileList(dialog, pattern, IDL_FILES);
-    return nullptr;
+    return MRFROMLONG(TRUE);
 }
 
 MRESULT FileListNotification(HWND dialog, USHORT code) {

@@ -31,6 +31,7 @@
 
 #include "pm/driver_calls.h"
 #include "pm/gfx/damage.h"
+#include "pm/gfx/font.h"
 #include "pm/gfx/surface.h"
 #include "pm/pm.h"
 
@@ -87,6 +88,8 @@ struct ThreadContext {
     // Blocked in WinGetMsg (or a modal loop) with nothing to do; a thread that
     // waits for the answer to a message it sent is not idle.
     bool waiting = false;
+    // The time of the last message WinGetMsg or WinPeekMsg took from the queue.
+    ULONG messageTime = 0;
 };
 
 // A message sent across threads, waiting for the owner thread's answer.
@@ -141,6 +144,7 @@ struct Window {
     std::unique_ptr<ControlState> state;
     std::shared_ptr<Framebuffer> surface;  // top-level windows only
     HWND lastFocus = 0;                    // top-level windows: focus to restore on activation
+    std::string fontNameSize;              // presentation parameter PP_FONTNAMESIZE, or empty
 };
 
 // A message box keeps its text in the static control with this id, and its
@@ -238,6 +242,9 @@ T* ControlStateOf(HWND hwnd) {
     return dynamic_cast<T*>(GetControlState(hwnd));
 }
 
+// The font that the window's PP_FONTNAMESIZE names, else the system font.
+const gfx::Font& WindowFont(HWND hwnd);
+
 // The default handling of WM_SETWINDOWTEXT: stores the text and repaints. A
 // control that keeps its text its own way (an entry field's limit) calls it
 // with the text it keeps.
@@ -245,6 +252,8 @@ BOOL StoreWindowText(HWND hwnd, const char* text);
 
 // Calls a window procedure on the owner thread; anything else is refused.
 MRESULT CallWindowProcUnlocked(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The message clock: milliseconds of a steady clock, as QMSG's time holds them.
+ULONG MessageTimeNow();
 // Waits for work: the driver's thread pumps native events meanwhile. A
 // thread that waits for messages counts as idle meanwhile; one that waits for
 // the answer to a message it sent does not.

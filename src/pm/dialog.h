@@ -32,13 +32,31 @@ struct ModalRun {
     HWND heldOwner = 0;                 // top-level window kept disabled while modal
 };
 
-// A dialog frame's state (also a message box's). Fields under LayerMutex().
+// A move of the dialog by its title bar or by the system menu's Move.
+// Touched only on the dialog's own thread, by its frame procedure.
+struct DialogMove {
+    bool dragging = false;    // the title bar holds the pointer
+    bool byKeyboard = false;  // Move runs: the arrow keys move the dialog
+    POINTL press{};           // screen point of the press
+    POINTL offset{};          // of the keyboard's steps
+    SWP atStart{};
+    HWND focusBefore = 0;
+};
+
+// A dialog frame's state (also a message box's). Fields under LayerMutex(),
+// but for `move`.
 struct DialogState : ControlState {
     ~DialogState() override;
     ULONG frameFlags = 0;
     std::vector<HWND> items;  // the controls in template order: the tab order
     std::shared_ptr<ModalRun> run = std::make_shared<ModalRun>();
+    DialogMove move;
 };
+
+// Keys while the system menu's Move runs: true when the key was the move's.
+bool DialogMoveKey(HWND dialog, USHORT flags, USHORT virtualKey);
+// True while Move runs and the dialog holds the focus for it.
+bool DialogMovingByKeyboard(HWND dialog);
 
 // The dialog state of a window, or null for a window that is not a dialog.
 DialogState* DialogStateLocked(Window* w);

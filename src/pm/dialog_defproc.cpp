@@ -141,8 +141,8 @@ bool HandleDialogKey(HWND dialog, USHORT flags, USHORT character, USHORT virtual
 }
 
 // The dialog's accelerators, before the key reaches the focus window: F1
-// becomes a help request at the focus window and Alt+F4 the system menu's
-// Close.
+// becomes a help request at the focus window, Alt+F4 the system menu's
+// Close, and Alt+Space pulls the system menu down.
 void TranslateDialogAccelerator(HWND dialog, QMSG* qmsg) {
     if (!qmsg || qmsg->msg != WM_CHAR) return;
     const USHORT flags = SHORT1FROMMP(qmsg->mp1);
@@ -154,6 +154,11 @@ void TranslateDialogAccelerator(HWND dialog, QMSG* qmsg) {
     } else if (key->action == SystemAction::Close) {
         *qmsg =
             QMSG{dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(key->source, FALSE), qmsg->time, qmsg->ptl};
+    } else if (key->action == SystemAction::OpenSystemMenu) {
+        if (HWND sysmenu = WinWindowFromID(dialog, FID_SYSMENU)) {
+            WinSendMsg(sysmenu, MM_STARTMENUMODE, MPFROMLONG(TRUE), nullptr);
+            qmsg->msg = 0;
+        }
     }
 }
 
@@ -186,10 +191,13 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMLONG(FALSE);
         case WM_CHAR:
             // The keys that reach the dialog are those its controls left
-            // alone; they go no further than the dialog.
+            // alone; they go no further than the dialog. While the system
+            // menu's Move runs, they are the move's.
+            if (DialogMoveKey(hwndDlg, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2))) return MRFROMLONG(TRUE);
             return MRFROMLONG(
                 HandleDialogKey(hwndDlg, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)) ? TRUE : FALSE);
         case WM_TRANSLATEACCEL:
+            if (DialogMovingByKeyboard(hwndDlg)) return MRFROMLONG(FALSE);
             TranslateDialogAccelerator(hwndDlg, static_cast<QMSG*>(PVOIDFROMMP(mp1)));
             return MRFROMLONG(FALSE);
         case WM_CLOSE:

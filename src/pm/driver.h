@@ -24,6 +24,9 @@ struct TopLevelInfo {
     LONG x = 0, y = 0, cx = 0, cy = 0;  // screen coordinates, origin lower left
     bool dialog = false;                // dialog frame or message box: no task-bar entry
     bool popup = false;                 // a menu's pull-down: no decoration, no task-bar entry, no focus
+    // False for a dialog or message box, and while a modal window holds the
+    // window disabled: a file dropped on it is refused.
+    bool takesDrops = true;
 };
 
 class DisplayDriver {
@@ -51,6 +54,9 @@ public:
     // then hides itself). When the user brings it back, post WM_SYSCOMMAND
     // SC_RESTORE to the window.
     virtual bool Minimize(HWND) { return false; }
+    // False where nobody could bring an iconified window back (no window
+    // manager runs): frames then offer no Minimize.
+    virtual bool CanMinimize() const { return true; }
     // The top-level window's framebuffer holds a new picture.
     virtual void Present(HWND) {}
     virtual void Beep() {}

@@ -31,6 +31,9 @@ struct InputEvent {
     HWND dropWindow = 0;       // for a drop: the top-level window the file fell on (a drop tells no point)
     std::string path;          // for a drop: the file
     std::uint64_t serial = 0;  // set by the layer: the order of delivery
+    // When the user acted, on the message clock (QMSG's time); 0: the layer
+    // takes the time of delivery, which is what a driver leaves it at.
+    ULONG time = 0;
 };
 
 // Hands an input event to the layer, from any thread; the robot injects its

@@ -22,6 +22,7 @@ enum Edge { kLeft = 1, kRight = 2, kBottom = 4, kTop = 8 };
 
 struct FrameState : ControlState {
     const IconResource* icon = nullptr;
+    const AcceleratorTableResource* accelerators = nullptr;
     SWP restore{};            // where a maximised frame goes back to
     bool altPending = false;  // Alt went down with no other key since
     int sizing = 0;           // Edge bits of a drag on the border
@@ -58,6 +59,8 @@ MenuItemTemplate SystemItem(USHORT command, const char* text, USHORT attribute =
     return MenuItemTemplate{command, text, static_cast<USHORT>(MIS_TEXT | MIS_SYSCOMMAND), attribute, {}};
 }
 
+}  // namespace
+
 HWND CreateSystemMenu(HWND frame, ULONG flags) {
     std::vector<MenuItemTemplate> pulldown;
     if (flags & FCF_MINMAX) pulldown.push_back(SystemItem(SC_RESTORE, "~Restore", MIA_DISABLED));
@@ -74,6 +77,8 @@ HWND CreateSystemMenu(HWND frame, ULONG flags) {
                            &data, nullptr);
 }
 
+namespace {
+
 HWND CreateMinMax(HWND frame, ULONG flags) {
     std::vector<MenuItemTemplate> buttons;
     const auto style = static_cast<USHORT>(MIS_BITMAP | MIS_SYSCOMMAND);
@@ -84,12 +89,18 @@ HWND CreateMinMax(HWND frame, ULONG flags) {
                            &data, nullptr);
 }
 
+void UpdateStateControls(HWND frame);
+
 bool CreateControls(HWND frame, FrameState& state, const FRAMECDATA& data) {
     const ULONG flags = data.flCreateFlags;
     if (flags & FCF_ICON) {
         state.icon = FindIcon(data.hmodResources, data.idResources);
         if (!state.icon) return false;
         if (Driver()) Driver()->WindowIcon(frame, state.icon->width, state.icon->height, state.icon->pixels.data());
+    }
+    if (flags & FCF_ACCELTABLE) {
+        state.accelerators = FindAcceleratorTable(data.hmodResources, data.idResources);
+        if (!state.accelerators) return false;
     }
     if (flags & FCF_TITLEBAR) {
         std::string title(static_cast<size_t>(WinQueryWindowTextLength(frame)) + 1, '\0');
@@ -102,6 +113,7 @@ bool CreateControls(HWND frame, FrameState& state, const FRAMECDATA& data) {
     if ((flags & FCF_SYSMENU) && !CreateSystemMenu(frame, flags)) return false;
     if ((flags & FCF_MINMAX) && !CreateMinMax(frame, flags)) return false;
     if ((flags & FCF_MENU) && !WinLoadMenu(frame, data.hmodResources, data.idResources)) return false;
+    UpdateStateControls(frame);
     return true;
 }
 
@@ -168,6 +180,12 @@ void SwapButton(HWND buttons, USHORT from, USHORT to, ULONG glyph) {
     WinSendMsg(buttons, MM_INSERTITEM, MPFROMP(&replacement), MPFROMP(""));
 }
 
+// True where the display can bring an iconified window back.
+bool CanMinimize(HWND frame) {
+    const bool topLevel = WinQueryWindow(frame, QW_PARENT) == HWND_DESKTOP;
+    return !topLevel || !Driver() || Driver()->CanMinimize();
+}
+
 void UpdateStateControls(HWND frame) {
     const ULONG style = StyleOf(frame);
     const bool maximized = style & WS_MAXIMIZED, minimized = style & WS_MINIMIZED;
@@ -176,6 +194,11 @@ void UpdateStateControls(HWND frame) {
         SwapButton(buttons, SC_MAXIMIZE, SC_RESTORE, MENUGLYPH_RESTORE);
     } else {
         SwapButton(buttons, SC_RESTORE, SC_MAXIMIZE, MENUGLYPH_MAXIMIZE);
+    }
+    // Without a way back, Minimize would lose the window.
+    if (buttons) {
+        WinSendMsg(buttons, MM_SETITEMATTR, MPFROM2SHORT(SC_MINIMIZE, FALSE),
+                   MPFROM2SHORT(MIA_DISABLED, CanMinimize(frame) ? 0 : MIA_DISABLED));
     }
     HWND sysmenu = WinWindowFromID(frame, FID_SYSMENU);
     auto enable = [&](USHORT command, bool enabled) {
@@ -187,7 +210,7 @@ void UpdateStateControls(HWND frame) {
         enable(SC_MOVE, !maximized && !minimized);
         enable(SC_SIZE, !maximized && !minimized);
         enable(SC_MAXIMIZE, !maximized);
-        enable(SC_MINIMIZE, !minimized);
+        enable(SC_MINIMIZE, !minimized && CanMinimize(frame));
     }
 }
 
@@ -210,7 +233,7 @@ void Maximize(HWND frame, FrameState& state) {
 
 void Minimize(HWND frame) {
     const ULONG style = StyleOf(frame);
-    if (style & WS_MINIMIZED) return;
+    if ((style & WS_MINIMIZED) || !CanMinimize(frame)) return;
     SetStateBits(frame, WS_MINIMIZED, 0);
     UpdateStateControls(frame);
     // Where the display cannot iconify the window, it goes out of sight until restored.
@@ -337,6 +360,46 @@ void EndMenus(HWND frame) {
     for (USHORT id : {FID_MENU, FID_SYSMENU, FID_MINMAX}) {
         if (HWND menu = WinWindowFromID(frame, id)) WinSendMsg(menu, MM_ENDMENUMODE, nullptr, nullptr);
     }
+}
+
+// ---- Accelerators -------------------------------------------------------------
+
+bool Matches(const ACCEL& accel, USHORT flags, USHORT character, USHORT vk) {
+    constexpr USHORT kHeld = KC_SHIFT | KC_CTRL | KC_ALT;  // the same bits as AF_SHIFT, AF_CONTROL, AF_ALT
+    if ((flags & kHeld) != (accel.fs & kHeld)) return false;
+    if (accel.fs & AF_VIRTUALKEY) return (flags & KC_VIRTUALKEY) && vk == accel.key;
+    auto lower = [](USHORT c) { return c >= 'A' && c <= 'Z' ? static_cast<USHORT>(c + ('a' - 'A')) : c; };
+    return (accel.fs & AF_CHAR) && (flags & KC_CHAR) && !(flags & KC_VIRTUALKEY) &&
+           lower(character & 0xFF) == lower(accel.key);
+}
+
+// True when the command is an item of the frame's menu that is disabled:
+// its accelerator does nothing then, as the item does.
+bool CommandDisabled(HWND frame, USHORT command) {
+    HWND menu = WinWindowFromID(frame, FID_MENU);
+    if (!menu) return false;
+    const USHORT attributes =
+        SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(command, TRUE), MPFROMSHORT(MIA_DISABLED)));
+    return (attributes & MIA_DISABLED) != 0;
+}
+
+// A key of the frame's accelerator table becomes its command, sent on to the
+// client as a menu command is.
+bool TranslateAccelerator(HWND frame, const FrameState& state, QMSG& qmsg) {
+    if (!state.accelerators || qmsg.msg != WM_CHAR) return false;
+    const USHORT flags = SHORT1FROMMP(qmsg.mp1);
+    if (flags & KC_KEYUP) return false;
+    for (const ACCEL& accel : state.accelerators->keys) {
+        if (!Matches(accel, flags, SHORT1FROMMP(qmsg.mp2), SHORT2FROMMP(qmsg.mp2))) continue;
+        if (CommandDisabled(frame, accel.cmd)) {
+            qmsg.msg = 0;
+        } else {
+            qmsg = QMSG{frame,     WM_COMMAND, MPFROMSHORT(accel.cmd), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE),
+                        qmsg.time, qmsg.ptl};
+        }
+        return true;
+    }
+    return false;
 }
 
 // The frame's system keys (system_keys.cpp): help, Close, the menu bar, the
@@ -514,6 +577,7 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_TRANSLATEACCEL: {
             auto* qmsg = static_cast<QMSG*>(PVOIDFROMMP(mp1));
             if (state->keyboardCommand) return MRFROMLONG(FALSE);  // every key is the move's
+            if (qmsg && TranslateAccelerator(hwnd, *state, *qmsg)) return MRFROMLONG(TRUE);
             return MRFROMLONG(qmsg && TranslateSystemKey(hwnd, *state, *qmsg) ? TRUE : FALSE);
         }
         case WM_CHAR: {

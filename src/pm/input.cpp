@@ -77,12 +77,13 @@ ULONG MouseMessage(InputEvent::Kind kind) {
 }
 
 // A dropped file is handed to its window at once, while the path lives; a
-// window under a modal dialog refuses it, as it refuses a click.
+// window under a modal dialog refuses it, as it refuses a click. A drop with
+// no file is one the display refused already: the user only hears of it.
 bool TakeDropLocked(LayerLock& lock, ThreadContext& me, const InputEvent& event) {
     const HWND target = InputTargetLocked(event, 0);
     Window* w = FindWindowLocked(target);
     if (!w || w->thread != &me || w->destroying) return false;
-    const bool accepted = AcceptsInputLocked(w);
+    const bool accepted = AcceptsInputLocked(w) && !event.path.empty();
     lock.unlock();
     if (accepted) {
         WinSendMsg(target, DM_DROPFILE, MPFROMP(event.path.c_str()), nullptr);
@@ -99,6 +100,7 @@ void DeliverInput(InputEvent event) {
     CritSecGate();
     LayerLock lock(LayerMutex());
     event.serial = ++delivered;
+    if (event.time == 0) event.time = MessageTimeNow();
     ThreadContext* thread = TargetThreadLocked(event);
     if (!thread || !thread->queue) return;
     thread->queue->input.push_back(event);
@@ -121,6 +123,7 @@ bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& 
         }
         qmsg->hwnd = target;
         qmsg->msg = WM_CHAR;
+        qmsg->time = event.time;
         if (event.flags & KC_KEYUP) {
             // A release names its key but types no character.
             qmsg->mp1 = MPFROM2SHORT(static_cast<USHORT>(event.flags & ~KC_CHAR), 1);
@@ -163,6 +166,7 @@ bool TranslateInputLocked(LayerLock& lock, ThreadContext& me, const InputEvent& 
     qmsg->mp1 = MPFROM2SHORT(static_cast<USHORT>(event.x - origin.x), static_cast<USHORT>(event.y - origin.y));
     qmsg->mp2 = MPFROM2SHORT(static_cast<USHORT>(event.wheel), 0);
     qmsg->ptl = POINTL{event.x, event.y};
+    qmsg->time = event.time;
     return true;
 }
 

@@ -23,6 +23,8 @@ namespace {
 
 constexpr LONG kNoItem = LIT_NONE;
 constexpr LONG kWheelRows = 3;  // rows scrolled per wheel step
+// Letters typed within this time of the one before go on the same prefix.
+constexpr ULONG kTypeAheadMs = 1000;
 
 struct ListBoxState : ControlState {
     ItemList items;
@@ -32,6 +34,11 @@ struct ListBoxState : ControlState {
     LONG widest = 0;           // the widest text in pixels, with LS_HORZSCROLL
     bool widestStale = false;  // the widest item went: measure them all again
     bool focused = false;
+    // Type-ahead: the letters typed in quick succession, and when the last came.
+    std::string typed;
+    ULONG typedAt = 0;
+    // The system font, or the one its presentation parameter names.
+    const gfx::Font* font = &gfx::Font::System();
     // What the pressed button holds until it is released.
     enum class Grip { None, Items, VerticalThumb, HorizontalThumb } grip = Grip::None;
     LONG gripOffset = 0;  // from the thumb's start to where the pointer took it
@@ -44,13 +51,13 @@ ListBoxState* StateOf(HWND hwnd) { return ControlStateOf<ListBoxState>(hwnd); }
 LONG BorderWidth() { return gfx::Scaled(2); }
 LONG ScrollBarWidth() { return gfx::Scaled(16); }
 LONG TextMargin() { return gfx::Scaled(3); }
-LONG RowHeight() { return gfx::Font::System().MaxBaselineExt() + 2 * gfx::Scaled(1); }
+LONG RowHeight(const ListBoxState& s) { return s.font->MaxBaselineExt() + 2 * gfx::Scaled(1); }
 // An item is shown with its control characters and stray bytes as escapes:
 // a name must be read as it is, byte for byte.
-LONG TextWidth(std::string_view text) {
-    const gfx::Font& font = gfx::Font::System();
-    return gfx::IsVisibleAsIs(text) ? font.TextWidth(text) : font.TextWidth(gfx::VisibleText(text));
+LONG TextWidth(const ListBoxState& s, std::string_view text) {
+    return gfx::IsVisibleAsIs(text) ? s.font->TextWidth(text) : s.font->TextWidth(gfx::VisibleText(text));
 }
+LONG SidewaysStep(const ListBoxState& s) { return s.font->AverageCharWidth() * 2; }
 bool HasHorizontalScroll(HWND hwnd) { return (WinQueryWindowULong(hwnd, QWL_STYLE) & LS_HORZSCROLL) != 0; }
 
 // A scroll bar along one axis: where it is and what it shows. Offsets along
@@ -128,7 +135,7 @@ LONG ItemCount(const ListBoxState& s) { return static_cast<LONG>(s.items.Size())
 void RefreshWidest(ListBoxState& s) {
     if (!s.widestStale) return;
     LONG widest = 0;
-    s.items.ForEach([&](const std::string& text) { widest = std::max(widest, TextWidth(text)); });
+    s.items.ForEach([&](const std::string& text) { widest = std::max(widest, TextWidth(s, text)); });
     s.widest = widest;
     s.widestStale = false;
 }
@@ -150,7 +157,9 @@ RECTL ItemsRect(HWND hwnd) {
     return RECTL{inside.xLeft, bottom, std::max(inside.xLeft, inside.xRight - bar), inside.yTop};
 }
 
-LONG WholeRows(const RECTL& items) { return std::max<LONG>(1, (items.yTop - items.yBottom) / RowHeight()); }
+LONG WholeRows(const ListBoxState& s, const RECTL& items) {
+    return std::max<LONG>(1, (items.yTop - items.yBottom) / RowHeight(s));
+}
 
 Layout LayoutOf(HWND hwnd, ListBoxState& s) {
     Layout l;
@@ -158,8 +167,8 @@ Layout LayoutOf(HWND hwnd, ListBoxState& s) {
     RECTL inside = InsideBorder(hwnd);
     l.hasHorizontal = HasHorizontalScroll(hwnd);
     l.items = ItemsRect(hwnd);
-    l.rowHeight = RowHeight();
-    l.rows = WholeRows(l.items);
+    l.rowHeight = RowHeight(s);
+    l.rows = WholeRows(s, l.items);
 
     l.vertical.rect = RECTL{l.items.xRight, l.items.yBottom, inside.xRight, inside.yTop};
     l.vertical.vertical = true;
@@ -186,10 +195,11 @@ RECTL RowRect(const Layout& l, LONG row) {
 
 void Redraw(HWND hwnd) { WinInvalidateRect(hwnd, nullptr, FALSE); }
 
-void Notify(HWND hwnd, USHORT code) {
+// The owner's answer to the notification.
+MRESULT Notify(HWND hwnd, USHORT code) {
     HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-    if (!owner) return;
-    WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), MPFROMHWND(hwnd));
+    if (!owner) return nullptr;
+    return WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), MPFROMHWND(hwnd));
 }
 
 void ClampTop(ListBoxState& s, LONG rows) {
@@ -244,7 +254,7 @@ bool ValidIndex(const ListBoxState& s, LONG index) { return index >= 0 && index 
 // Before an item's text goes: when it was the widest, the next paint measures
 // the rest again.
 void ForgetWidth(HWND hwnd, ListBoxState& s, LONG index) {
-    if (HasHorizontalScroll(hwnd) && TextWidth(s.items.At(static_cast<std::size_t>(index))) >= s.widest) {
+    if (HasHorizontalScroll(hwnd) && TextWidth(s, s.items.At(static_cast<std::size_t>(index))) >= s.widest) {
         s.widestStale = true;
     }
 }
@@ -268,7 +278,7 @@ MRESULT InsertItem(HWND hwnd, ListBoxState& s, SHORT where, const char* text) {
         return MRFROMLONG(static_cast<ULONG>(LIT_MEMERROR));
     }
     if (s.selected != kNoItem && index <= s.selected) ++s.selected;
-    if (HasHorizontalScroll(hwnd)) s.widest = std::max(s.widest, TextWidth(text));
+    if (HasHorizontalScroll(hwnd)) s.widest = std::max(s.widest, TextWidth(s, text));
     Redraw(hwnd);
     return MRFROMLONG(static_cast<ULONG>(index));
 }
@@ -283,7 +293,7 @@ MRESULT DeleteItem(HWND hwnd, ListBoxState& s, LONG index) {
         --s.selected;
     }
     // The horizontal position waits for the next paint, which measures anew.
-    ClampTop(s, WholeRows(ItemsRect(hwnd)));
+    ClampTop(s, WholeRows(s, ItemsRect(hwnd)));
     Redraw(hwnd);
     return MRFROMLONG(static_cast<ULONG>(ItemCount(s)));
 }
@@ -311,8 +321,6 @@ bool IsNavigationKey(USHORT vk, ULONG style) {
         case VK_PAGEDOWN:
         case VK_HOME:
         case VK_END:
-        case VK_NEWLINE:
-        case VK_ENTER:
             return true;
         case VK_LEFT:
         case VK_RIGHT:
@@ -325,12 +333,8 @@ bool IsNavigationKey(USHORT vk, ULONG style) {
 void HandleKey(HWND hwnd, ListBoxState& s, USHORT vk) {
     Layout l = LayoutOf(hwnd, s);
     LONG count = ItemCount(s);
-    if (vk == VK_NEWLINE || vk == VK_ENTER) {
-        Notify(hwnd, LN_ENTER);
-        return;
-    }
     if (vk == VK_LEFT || vk == VK_RIGHT) {
-        LONG step = gfx::Font::System().AverageCharWidth() * 2;
+        LONG step = SidewaysStep(s);
         ScrollXTo(hwnd, s, s.scrollX + (vk == VK_LEFT ? -step : step));
         return;
     }
@@ -369,14 +373,39 @@ void HandleKey(HWND hwnd, ListBoxState& s, USHORT vk) {
     }
 }
 
-// A typed character jumps to the next item that begins with it.
-void JumpToInitial(HWND hwnd, ListBoxState& s, unsigned char typed) {
+bool BeginsWith(const std::string& text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           CompareIgnoringCase(std::string_view(text).substr(0, prefix.size()), prefix) == 0;
+}
+
+// Type-ahead, as file managers do it: letters typed in quick succession
+// (each within kTypeAheadMs of the one before, by the keys' own message
+// times) pick the first item from the selected one on that begins with all
+// of them; a pause starts a new prefix. A prefix of one letter, or of one
+// letter typed again and again that no item begins with, steps to the next
+// item beginning with that letter.
+void TypeAhead(HWND hwnd, ListBoxState& s, unsigned char typed, ULONG time) {
+    const bool goesOn = !s.typed.empty() && time - s.typedAt <= kTypeAheadMs;
+    s.typedAt = time;
+    if (!goesOn) s.typed.clear();
+    s.typed.push_back(static_cast<char>(typed));
     if (s.items.Empty()) return;
-    std::string key(1, static_cast<char>(typed));
-    std::size_t start = s.selected == kNoItem ? 0 : static_cast<std::size_t>(s.selected) + 1;
-    std::size_t found = s.items.FindFrom(start, [&](const std::string& text) {
-        return !text.empty() && CompareIgnoringCase(std::string_view(text).substr(0, 1), key) == 0;
-    });
+    const std::size_t count = s.items.Size();
+    const std::size_t selected = s.selected == kNoItem ? count : static_cast<std::size_t>(s.selected);
+    // From `start` round the list once.
+    auto search = [&](std::string_view prefix, std::size_t start) {
+        return s.items.FindFrom(start, [&](const std::string& text) { return BeginsWith(text, prefix); });
+    };
+    std::size_t found = ItemList::kNotFound;
+    if (s.typed.size() > 1) found = search(s.typed, selected == count ? 0 : selected);
+    const std::string_view first = std::string_view(s.typed).substr(0, 1);
+    bool oneLetter = true;
+    for (std::size_t i = 1; i < s.typed.size(); ++i) {
+        oneLetter = oneLetter && CompareIgnoringCase(std::string_view(s.typed).substr(i, 1), first) == 0;
+    }
+    if (found == ItemList::kNotFound && oneLetter) {
+        found = search(first, selected == count ? 0 : (selected + 1) % count);
+    }
     if (found == ItemList::kNotFound || static_cast<LONG>(found) == s.selected) return;
     Select(hwnd, s, static_cast<LONG>(found), true);
 }
@@ -387,12 +416,23 @@ MRESULT HandleChar(HWND hwnd, ListBoxState& s, MPARAM mp1, MPARAM mp2) {
     USHORT vk = SHORT2FROMMP(mp2);
     ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
     if (style & WS_DISABLED) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+    if ((flags & KC_VIRTUALKEY) && !(flags & KC_ALT) && (vk == VK_NEWLINE || vk == VK_ENTER)) {
+        if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
+        // The owner answers LN_ENTER with TRUE when it did something with
+        // the Enter (a directory list opens the entry). An owner that leaves
+        // it alone answers FALSE, as every window does to a notification it
+        // ignores, and the key goes on to the dialog, whose default button
+        // it presses. Only the key is passed on: the Enter of a double click
+        // stays the list's.
+        if (LONGFROMMR(Notify(hwnd, LN_ENTER)) != 0 || !WinIsWindow(0, hwnd)) return MRFROMLONG(TRUE);
+        return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+    }
     if ((flags & KC_VIRTUALKEY) && !(flags & KC_ALT) && IsNavigationKey(vk, style)) {
         if (!(flags & KC_KEYUP)) HandleKey(hwnd, s, vk);
         return MRFROMLONG(TRUE);
     }
     if ((flags & KC_CHAR) && !(flags & (KC_VIRTUALKEY | KC_CTRL | KC_ALT)) && character > ' ') {
-        if (!(flags & KC_KEYUP)) JumpToInitial(hwnd, s, static_cast<unsigned char>(character));
+        if (!(flags & KC_KEYUP)) TypeAhead(hwnd, s, static_cast<unsigned char>(character), WinQueryMsgTime(0));
         return MRFROMLONG(TRUE);
     }
     // Tab, Esc, F-keys, mnemonics: for the dialog.
@@ -458,7 +498,7 @@ void ButtonDown(HWND hwnd, ListBoxState& s, LONG x, LONG y, bool doubleClick) {
     } else if (Contains(l.vertical.rect, x, y)) {
         PressScrollBar(hwnd, s, l.vertical, x, y, 1);
     } else if (l.hasHorizontal && Contains(l.horizontal.rect, x, y)) {
-        PressScrollBar(hwnd, s, l.horizontal, x, y, gfx::Font::System().AverageCharWidth() * 2);
+        PressScrollBar(hwnd, s, l.horizontal, x, y, SidewaysStep(s));
     }
 }
 
@@ -506,6 +546,7 @@ void PaintScrollBar(Painter& p, const ScrollBar& bar, bool enabled) {
 
 void Paint(HWND hwnd, ListBoxState& s, Painter& p) {
     Layout l = LayoutOf(hwnd, s);
+    p.SetFont(*s.font);
     ClampScroll(s, l);
     bool enabled = WinIsWindowEnabled(hwnd);
     p.Fill(l.items, theme::kFieldBackground);
@@ -596,7 +637,7 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             } catch (const std::bad_alloc&) {
                 return MRFROMLONG(FALSE);
             }
-            if (HasHorizontalScroll(hwnd) && !s->widestStale) s->widest = std::max(s->widest, TextWidth(text));
+            if (HasHorizontalScroll(hwnd) && !s->widestStale) s->widest = std::max(s->widest, TextWidth(*s, text));
             Redraw(hwnd);
             return MRFROMLONG(TRUE);
         }
@@ -636,6 +677,13 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             Notify(hwnd, gaining ? LN_SETFOCUS : LN_KILLFOCUS);
             return nullptr;
         }
+        case WM_PRESPARAMCHANGED:
+            if (LONGFROMMP(mp1) != PP_FONTNAMESIZE) return nullptr;
+            s->font = &WindowFont(hwnd);
+            s->widestStale = true;
+            ClampScroll(*s, LayoutOf(hwnd, *s));
+            Redraw(hwnd);
+            return nullptr;
         case WM_SIZE:
         case WM_ENABLE:
             ClampScroll(*s, LayoutOf(hwnd, *s));

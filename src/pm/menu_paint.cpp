@@ -62,7 +62,8 @@ void PaintTextItem(Painter& painter, const MenuEntry& entry, bool bar, bool high
 
 }  // namespace
 
-void DrawMenuGlyph(Painter& painter, const RECTL& rect, ULONG glyph, bool pressed, const IconResource* icon) {
+void DrawMenuGlyph(Painter& painter, const RECTL& rect, ULONG glyph, bool pressed, const IconResource* icon,
+                   bool disabled) {
     painter.Fill(rect, theme::kDialogFace);
     painter.Bevel(rect, !pressed, gfx::Scaled(theme::kButtonBevelWidth));
     const LONG side = std::min(rect.xRight - rect.xLeft, rect.yTop - rect.yBottom);
@@ -71,7 +72,7 @@ void DrawMenuGlyph(Painter& painter, const RECTL& rect, ULONG glyph, bool presse
     const LONG centreY = (rect.yBottom + rect.yTop) / 2 - shift;
     const LONG half = std::max<LONG>(side / 4, 2);
     const LONG stroke = std::max<LONG>(side / 10, 1);
-    const gfx::Rgb ink = theme::kWindowText;
+    const gfx::Rgb ink = disabled ? theme::kDisabledText : theme::kWindowText;
     const RECTL box{centreX - half, centreY - half, centreX + half, centreY + half};
     switch (glyph) {
         case MENUGLYPH_MINIMIZE:
@@ -122,7 +123,8 @@ void PaintMenu(HWND hwnd, const MenuState& menu, Painter& painter) {
         const bool highlighted = static_cast<int>(i) == menu.hilite;
         if (entry.style & MIS_BITMAP) {
             if (entry.handle == MENUGLYPH_SYSMENU) icon = FrameIcon(WinQueryWindow(hwnd, QW_OWNER));
-            DrawMenuGlyph(painter, entry.rect, entry.handle, highlighted, icon);
+            DrawMenuGlyph(painter, entry.rect, entry.handle, highlighted && !entry.IsDisabled(), icon,
+                          entry.IsDisabled());
         } else if (entry.IsSeparator()) {
             PaintSeparator(painter, entry.rect, menu.bar);
         } else {

@@ -23,10 +23,7 @@ bool MatchesFilter(const QMSG& m, HWND hwndFilter, ULONG first, ULONG last) {
     return m.msg >= first && m.msg <= last;
 }
 
-ULONG NowMs() {
-    return static_cast<ULONG>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
-}
+ULONG NowMs() { return MessageTimeNow(); }
 
 // A window of this thread that waits for WM_PAINT, parents before children.
 Window* WindowToPaintLocked(ThreadContext& me) {
@@ -100,6 +97,11 @@ bool FetchLocked(LayerLock& lock, ThreadContext& me, QMSG* qmsg, HWND hwndFilter
 }
 
 }  // namespace
+
+ULONG MessageTimeNow() {
+    return static_cast<ULONG>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+}
 
 void WaitLocked(LayerLock& lock, ThreadContext& me, Clock::time_point deadline, WaitFor what) {
     if (what == WaitFor::Messages) {
@@ -236,6 +238,7 @@ BOOL WinGetMsg(HAB hab, QMSG* pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULON
         return FALSE;
     }
     FetchLocked(lock, me, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, true, true);
+    me.messageTime = pqmsg->time;
     return pqmsg->msg != WM_QUIT;
 }
 
@@ -245,7 +248,16 @@ BOOL WinPeekMsg(HAB hab, QMSG* pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULO
     LayerLock lock(LayerMutex());
     ThreadContext& me = CurrentThread();
     if (hab == 0 || me.hab != hab || !me.queue) return FALSE;
-    return FetchLocked(lock, me, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, fs & PM_REMOVE, false);
+    const bool remove = fs & PM_REMOVE;
+    if (!FetchLocked(lock, me, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, remove, false)) return FALSE;
+    if (remove) me.messageTime = pqmsg->time;
+    return TRUE;
+}
+
+ULONG WinQueryMsgTime(HAB) {
+    CritSecGate();
+    LayerLock lock(LayerMutex());
+    return CurrentThread().messageTime;
 }
 
 MRESULT WinDispatchMsg(HAB, const QMSG* pqmsg) {

@@ -29,7 +29,8 @@ Painter::Painter(gfx::Surface& surface, int originX, int originYTop, int width, 
       width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       baseClip_(gfx::Intersect(gfx::Intersect(clip, {originX, originYTop, width_, height_}), surface.Bounds())),
-      clip_(baseClip_) {}
+      clip_(baseClip_),
+      font_(&gfx::Font::System()) {}
 
 gfx::Rect Painter::ToSurface(const RECTL& rect) const {
     return SurfaceRect(rect.xLeft, rect.yBottom, rect.xRight, rect.yTop);
@@ -62,20 +63,20 @@ void Painter::Fill(const RECTL& rect, gfx::Rgb colour) {
 void Painter::FillColor(const RECTL& rect, COLOR colour) { Fill(rect, theme::ColorToRgb(colour)); }
 
 void Painter::Text(LONG x, LONG baselineY, std::string_view text, gfx::Rgb colour) {
-    gfx::Font::System().Draw(surface_, clip_, SurfaceX(x), SurfaceBaseline(baselineY), text, colour);
+    font_->Draw(surface_, clip_, SurfaceX(x), SurfaceBaseline(baselineY), text, colour);
 }
 
-LONG Painter::TextWidth(std::string_view text) const { return gfx::Font::System().TextWidth(text); }
+LONG Painter::TextWidth(std::string_view text) const { return font_->TextWidth(text); }
 
 LONG Painter::CenteredBaseline(const RECTL& rect) const {
-    const gfx::Font& font = gfx::Font::System();
+    const gfx::Font& font = *font_;
     // An odd pixel left over goes below the line: the ascender already holds
     // the leading above the capitals, so the text looks centred.
     return rect.yBottom + (rect.yTop - rect.yBottom - font.MaxBaselineExt() + 1) / 2 + font.Descender();
 }
 
 LONG Painter::TextInRect(const RECTL& rect, std::string_view text, ULONG dtFlags, gfx::Rgb colour) {
-    const gfx::Font& font = gfx::Font::System();
+    const gfx::Font& font = *font_;
     const LONG width = rect.xRight - rect.xLeft;
     const LONG height = rect.yTop - rect.yBottom;
     std::vector<std::string> lines;

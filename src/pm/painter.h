@@ -2,6 +2,7 @@
 // coordinates, carried out on the top-level window's surface.
 #pragma once
 
+#include "pm/gfx/font.h"
 #include "pm/gfx/surface.h"
 #include "pm/pm.h"
 #include "pm/theme.h"
@@ -37,6 +38,11 @@ public:
 
     void Fill(const RECTL& rect, gfx::Rgb colour);
     void FillColor(const RECTL& rect, COLOR colour);  // as WinFillRect paints
+
+    // The font of Text, TextWidth, CenteredBaseline and TextInRect: the
+    // system font unless a control draws in the one its presentation
+    // parameter names. It must outlive the painter.
+    void SetFont(const gfx::Font& font) { font_ = &font; }
 
     void Text(LONG x, LONG baselineY, std::string_view text, gfx::Rgb colour);
     LONG TextWidth(std::string_view text) const;
@@ -81,6 +87,7 @@ private:
     int height_;
     gfx::Rect baseClip_;
     gfx::Rect clip_;
+    const gfx::Font* font_;
 };
 
 // The painter of a presentation space from WinBeginPaint or WinGetPS, valid

@@ -157,6 +157,8 @@ inline constexpr ULONG WM_BUTTON1DBLCLK = 0x0073;
 inline constexpr ULONG WM_MOUSEWHEEL = 0x0077;  // mp2 low word: signed wheel steps, + away from the user
 inline constexpr ULONG WM_CHAR = 0x007A;
 inline constexpr ULONG WM_SETWINDOWTEXT = 0x0090;  // sent by WinSetWindowText; mp1 = text
+// Sent by WinSetPresParam once the window holds the new value; mp1 = PP_*.
+inline constexpr ULONG WM_PRESPARAMCHANGED = 0x0091;
 // A file dropped from the desktop onto a top-level window, sent to the
 // window (a frame hands it to its client) while the drop is taken in:
 // mp1 = the file's path (PCSZ, valid only while the message is processed).
@@ -241,6 +243,21 @@ inline constexpr ULONG FCF_BORDER = 0x00000100;
 inline constexpr ULONG FCF_SHELLPOSITION = 0x00000400;
 inline constexpr ULONG FCF_TASKLIST = 0x00000800;
 inline constexpr ULONG FCF_ICON = 0x00004000;
+inline constexpr ULONG FCF_ACCELTABLE = 0x00008000;  // the accelerator table of idResources
+
+// One key of an accelerator table: AF_CHAR with a letter (matched without
+// regard to case) or AF_VIRTUALKEY with a VK_*, and the modifiers that must be
+// held; the frame turns it into WM_COMMAND `cmd` with CMDSRC_ACCELERATOR.
+struct ACCEL {
+    USHORT fs;
+    USHORT key;
+    USHORT cmd;
+};
+inline constexpr USHORT AF_CHAR = 0x0001;
+inline constexpr USHORT AF_VIRTUALKEY = 0x0002;
+inline constexpr USHORT AF_SHIFT = 0x0008;
+inline constexpr USHORT AF_CONTROL = 0x0010;
+inline constexpr USHORT AF_ALT = 0x0020;
 
 // Creation data of a WC_FRAME window (pCtlData of WinCreateWindow): the frame
 // builds the controls that flCreateFlags name, its menu and icon from
@@ -572,6 +589,17 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, USHORT idMenu);
 BOOL WinCalcFrameRect(HWND hwndFrame, RECTL* prcl, BOOL fClient);
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
+
+// Presentation parameters: a window's own look, beside its class's.
+// PP_FONTNAMESIZE is "points.face", NUL-terminated; the layer draws the face
+// "System Monospaced" in the system's fixed-pitch font and every other one
+// in the system font, at the system font's size either way. A list box
+// follows it.
+inline constexpr ULONG PP_FONTNAMESIZE = 1;
+BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
+// Copies the value, NUL included, into the buffer; its length without the
+// NUL, or 0 when the window has none (or the buffer is too small).
+ULONG WinQueryPresParam(HWND hwnd, ULONG id, ULONG cbBuf, PVOID pbBuf);
 // Copies at most cchBufferMax - 1 characters and a NUL; returns their count.
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PSZ pchBuffer);
 LONG WinQueryWindowTextLength(HWND hwnd);
@@ -583,6 +611,9 @@ BOOL WinGetMsg(HAB hab, QMSG* pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULON
 inline constexpr ULONG PM_REMOVE = 0x0001;
 inline constexpr ULONG PM_NOREMOVE = 0x0000;
 BOOL WinPeekMsg(HAB hab, QMSG* pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast, ULONG fs);
+// The time (QMSG's, in milliseconds) of the message that the calling thread
+// last took from its queue: for a key, when the user pressed it.
+ULONG WinQueryMsgTime(HAB hab);
 MRESULT WinDispatchMsg(HAB hab, const QMSG* pqmsg);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -30,6 +30,7 @@ TopLevelInfo TopLevelInfoLocked(const Window* w) {
     if (Window* owner = TopLevelLocked(FindWindowLocked(w->owner))) info.owner = owner->hwnd;
     info.dialog = (w->style & FS_DLGBORDER) != 0;
     info.popup = w->className == WC_MENU;
+    info.takesDrops = !info.dialog && !info.popup && !(w->style & WS_DISABLED);
     return info;
 }
 

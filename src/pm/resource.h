@@ -65,6 +65,11 @@ struct HelpTableResource {
     std::vector<HELPTABLEENTRY> entries;
 };
 
+struct AcceleratorTableResource {
+    USHORT id = 0;
+    std::vector<ACCEL> keys;
+};
+
 struct ResourceModule {
     std::vector<MenuTemplate> menus;
     std::vector<DialogTemplate> dialogs;
@@ -72,6 +77,7 @@ struct ResourceModule {
     std::vector<IconResource> icons;
     std::vector<HelpTableResource> helpTables;
     std::vector<HelpSubtableResource> helpSubtables;
+    std::vector<AcceleratorTableResource> accelerators;
 };
 
 // The program's own module (handle 0). The module must outlive its use.
@@ -81,6 +87,7 @@ const ResourceModule* ProgramResources();
 const MenuTemplate* FindMenu(HMODULE hmod, USHORT id);
 const DialogTemplate* FindDialog(HMODULE hmod, USHORT id);
 const IconResource* FindIcon(HMODULE hmod, USHORT id);
+const AcceleratorTableResource* FindAcceleratorTable(HMODULE hmod, USHORT id);
 const HelpTableResource* FindHelpTable(HMODULE hmod, USHORT id);
 const HelpSubtableResource* FindHelpSubtable(HMODULE hmod, USHORT id);
 

@@ -36,6 +36,9 @@ const T* FindIn(HMODULE hmod, std::vector<T> ResourceModule::*kind, USHORT id) {
 const MenuTemplate* FindMenu(HMODULE hmod, USHORT id) { return FindIn(hmod, &ResourceModule::menus, id); }
 const DialogTemplate* FindDialog(HMODULE hmod, USHORT id) { return FindIn(hmod, &ResourceModule::dialogs, id); }
 const IconResource* FindIcon(HMODULE hmod, USHORT id) { return FindIn(hmod, &ResourceModule::icons, id); }
+const AcceleratorTableResource* FindAcceleratorTable(HMODULE hmod, USHORT id) {
+    return FindIn(hmod, &ResourceModule::accelerators, id);
+}
 const HelpTableResource* FindHelpTable(HMODULE hmod, USHORT id) {
     return FindIn(hmod, &ResourceModule::helpTables, id);
 }

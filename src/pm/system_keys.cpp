@@ -24,7 +24,7 @@ constexpr std::array kTable{
     SystemKey{"Alt+F4", VK_F4, KC_ALT, KC_SHIFT, false, kMenuModeKeys, kAccelerator, PassToFrame, 0},
     SystemKey{"F10", VK_F10, 0, 0, false, kFrameKeys, kAccelerator, EnterMenuBar, 0},
     SystemKey{"F10", VK_F10, 0, 0, false, kMenuModeKeys, kAccelerator, LeaveMenuBar, 0},
-    SystemKey{"Alt+Space", VK_SPACE, KC_ALT, KC_SHIFT, false, kFrameKeys, kAccelerator, OpenSystemMenu, 0},
+    SystemKey{"Alt+Space", VK_SPACE, KC_ALT, KC_SHIFT, false, kFrameOrDialog, kAccelerator, OpenSystemMenu, 0},
     SystemKey{"Alt+letter", 0, KC_ALT, KC_SHIFT, false, kFrameKeys, kAccelerator, OpenBarMnemonic, 0},
     // Alt pressed and released with no other key in between; the frame
     // remembers whether another key came.

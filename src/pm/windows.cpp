@@ -164,6 +164,8 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) { return WinSetWindowPos(hwnd, 0, 0, 0
 
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
     CritSecGate();
+    bool topLevel = false;
+    TopLevelInfo info;
     {
         LayerLock lock(LayerMutex());
         Window* w = FindWindowLocked(hwnd);
@@ -177,7 +179,11 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
             // A disabled window keeps the focus only when the program puts it there.
         }
         InvalidateLocked(w, true);
+        // The display learns whether the window takes dropped files now.
+        topLevel = w->parent == HWND_DESKTOP && IsShowingLocked(w);
+        if (topLevel) info = TopLevelInfoLocked(w);
     }
+    if (topLevel && Driver()) Driver()->WindowChanged(info);
     WinSendMsg(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), nullptr);
     return TRUE;
 }
@@ -318,7 +324,10 @@ BOOL StoreWindowText(HWND hwnd, const char* text) {
         Window* w = FindWindowLocked(hwnd);
         if (!w) return FALSE;
         w->text = text ? text : "";
-        InvalidateLocked(w, false);
+        // Its picture lies under its children's (a frame's title bar and
+        // buttons): they are painted again after it, as they are for every
+        // other repaint.
+        InvalidateLocked(w, true);
         if (w->parent == HWND_DESKTOP && IsShowingLocked(w)) {
             top = hwnd;
             info = TopLevelInfoLocked(w);

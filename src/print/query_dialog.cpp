@@ -26,16 +26,24 @@ void ListQueryOutput(HWND dialog) {
 
 MRESULT QUERYPRTMSGPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
     switch (message) {
-        case WM_INITDLG:
+        case WM_INITDLG: {
             PositionDialog(hwnd, HWNDFROMMP(mp2));
+            // A queue listing lines up in columns: the list draws in the
+            // system's fixed-pitch font.
+            CHAR font[] = "9.System Monospaced";
+            WinSetPresParam(WinWindowFromID(hwnd, IDL_QUERYOUTPUT), PP_FONTNAMESIZE, sizeof font, font);
             ListQueryOutput(hwnd);
             return nullptr;
+        }
         case WM_CONTROL:
             return nullptr;  // picking a line does nothing
         case WM_COMMAND:
             if (SHORT1FROMMP(mp1) == IDC_CONTINUE) {
                 WinDestroyWindow(hwnd);
                 AppState.hwndQueryDialog = 0;
+            } else if (SHORT1FROMMP(mp1) == DID_CANCEL) {
+                // No Cancel button: Esc does what closing does.
+                WinDismissDlg(hwnd, 0);
             }
             return nullptr;
         case WM_CLOSE:

@@ -31,7 +31,7 @@ inline constexpr USHORT IDM_HELPFORHELP = 99;
 inline constexpr USHORT IDM_ABOUT = 997;
 
 // Resources.
-inline constexpr USHORT ID_MAINWINDOW = 1;  // menu, icon, help table and subtable
+inline constexpr USHORT ID_MAINWINDOW = 1;  // menu, accelerators, icon, help table and subtable
 inline constexpr USHORT IDD_ABOUT = 100;
 inline constexpr USHORT IDD_LOGO = 101;
 inline constexpr USHORT IDH_KEYS = 999;

@@ -6,6 +6,7 @@
 #include <vector>
 
 pm::MenuTemplate MainMenu();
+pm::AcceleratorTableResource MainAccelerators();
 std::vector<pm::DialogTemplate> AboutDialogs();
 std::vector<pm::DialogTemplate> FileDialogs();
 pm::DialogTemplate QueryOutputDialog();

@@ -7,6 +7,7 @@ const pm::ResourceModule& VantrelResources() {
     static const pm::ResourceModule module = [] {
         pm::ResourceModule m;
         m.menus.push_back(MainMenu());
+        m.accelerators.push_back(MainAccelerators());
         m.dialogs = AboutDialogs();
         for (pm::DialogTemplate& dialog : FileDialogs()) m.dialogs.push_back(std::move(dialog));
         m.dialogs.push_back(QueryOutputDialog());

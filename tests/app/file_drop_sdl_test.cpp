@@ -48,4 +48,49 @@ TEST_F(FileToPrintTest, AFileDraggedFromTheDesktopOntoTheWindowBecomesTheFileToP
                 ::testing::ExitedWithCode(1), "");
 }
 
+// While a dialog is open the main window refuses a drop, and the dragging
+// program hears so: "not accepted" over the window, and a drop made anyway
+// finished as not accepted. The dialog itself takes no files either.
+TEST_F(FileToPrintTest, ADropRefusedWhileADialogIsOpenIsAnsweredAsRefused) {
+    const std::string file = MakeFile(dir + "/refused.txt");
+    EXPECT_EXIT(({
+                    setenv("VANTREL_DISPLAY", "sdl", 1);
+                    RunVantrel([&] {
+                        HWND frame = WaitForMainWindow();
+                        const unsigned long native = OwnNativeWindow(MAIN_TITLE);
+                        USER_EXPECT(native != 0);
+                        USER_EXPECT(robot::ClickMenuItem(frame, IDM_ABOUT));
+                        USER_EXPECT(robot::WaitForWindow("Vantrel 0.1") != 0);
+                        const unsigned long about = OwnNativeWindow("Vantrel 0.1");
+                        USER_EXPECT(about != 0);
+                        const int beeps = robot::Beeps();
+                        for (bool dropAnyway : {false, true}) {
+                            const xtest::XdndAnswer answer = xtest::DragFileByXdnd(native, file, dropAnyway);
+                            USER_EXPECT(answer.status && !answer.statusAccepts);
+                            USER_EXPECT(answer.finished == dropAnyway && !answer.finishedAccepted);
+                        }
+                        const xtest::XdndAnswer onDialog = xtest::DragFileByXdnd(about, file, true);
+                        USER_EXPECT(onDialog.status && !onDialog.statusAccepts);
+                        USER_EXPECT(onDialog.finished && !onDialog.finishedAccepted);
+                        // Each drop made is refused with the warning beep.
+                        USER_EXPECT(robot::WaitUntil([&] { return robot::Beeps() == beeps + 2; }));
+                        USER_EXPECT(robot::MessageBoxes().size() == 0);
+                        robot::Key(VK_NEWLINE);
+                        USER_EXPECT(robot::WaitForWindowGone("Vantrel 0.1"));
+                        // With the dialog gone the window takes the file again.
+                        const xtest::XdndAnswer taken = xtest::DragFileByXdnd(native, file, false);
+                        USER_EXPECT(taken.statusAccepts && taken.finished && taken.finishedAccepted);
+                        const auto fileToPrint = [frame] {
+                            std::pair<std::string, std::string> seen;
+                            robot::AfterSentMessage(frame, WM_NULL, nullptr, [&seen] { seen = FileToPrint(); });
+                            WinSendMsg(frame, WM_NULL, nullptr, nullptr);
+                            return seen;
+                        };
+                        USER_EXPECT(robot::WaitUntil([&] { return fileToPrint().second == "refused.txt"; }));
+                        Exit(frame);
+                    });
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // a file dropped on the main window, as the user meets them.
 #include "file_to_print_support.h"
 
+#include "support/picture_ink.h"
+
 namespace {
 
 using namespace apptest;
@@ -113,6 +115,27 @@ TEST_F(FileToPrintTest, AFileDroppedOnTheMainWindowBecomesTheFileToPrint) {
                     robot::DropFile(frame, dir + "/gone.txt");
                     USER_EXPECT(AnswerTheOnlyBox() == UnableToRead(dir + "/gone.txt"));
                     USER_EXPECT(FileToPrint() == std::make_pair(dir, std::string("second.txt")));
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+// Right after the drop the status line names the file: the picture is the
+// one a full repaint gives.
+TEST_F(FileToPrintTest, ADropShowsTheNewFileInTheStatusAtOnce) {
+    const std::string file = MakeFile(dir + "/dropped report.txt");
+    EXPECT_EXIT(RunVantrel([&] {
+                    HWND frame = WaitForMainWindow();
+                    const std::vector<pm::gfx::Rgb> before = testsupport::WindowPixels(AppState.hwndClient);
+                    robot::DropFile(frame, file);
+                    USER_EXPECT(robot::WaitIdle());
+                    const std::vector<pm::gfx::Rgb> afterDrop = testsupport::WindowPixels(AppState.hwndClient);
+                    USER_EXPECT(robot::SavePng(frame, std::string(VANTREL_BIN_DIR) + "/../tests/main_after_drop.png"));
+                    WinInvalidateRect(AppState.hwndClient, nullptr, TRUE);
+                    USER_EXPECT(robot::WaitIdle());
+                    const std::vector<pm::gfx::Rgb> repainted = testsupport::WindowPixels(AppState.hwndClient);
+                    USER_EXPECT(!before.empty() && repainted != before);
+                    USER_EXPECT(afterDrop == repainted);
                     Exit(frame);
                 }),
                 ::testing::ExitedWithCode(1), "");

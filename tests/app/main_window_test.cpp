@@ -204,7 +204,7 @@ TEST_F(MainWindowTest, SaveWithoutAFileIsSaveAsAndPrintWithoutAFileSelectsOne) {
 }
 
 // A dialog over a main window near the screen's right and lower edges is
-// kept on the screen; Esc leaves it open, Enter closes it.
+// kept on the screen; Esc closes it, as Enter does.
 TEST_F(MainWindowTest, AboutStaysOnTheScreenOverAWindowAtItsEdges) {
     EXPECT_EXIT(RunVantrel([] {
                     HWND frame = WaitForMainWindow();
@@ -219,7 +219,9 @@ TEST_F(MainWindowTest, AboutStaysOnTheScreenOverAWindowAtItsEdges) {
                     USER_EXPECT(swp.y == 0);
                     USER_EXPECT(robot::SavePng(about, std::string(VANTREL_BIN_DIR) + "/../tests/about.png"));
                     robot::Key(VK_ESC);
-                    USER_EXPECT(robot::FindWindow("Vantrel 0.1") == about);
+                    USER_EXPECT(robot::WaitForWindowGone("Vantrel 0.1"));
+                    USER_EXPECT(robot::ClickMenuItem(frame, IDM_ABOUT));
+                    USER_EXPECT(robot::WaitForWindow("Vantrel 0.1") != 0);
                     robot::Key(VK_NEWLINE);
                     USER_EXPECT(robot::WaitForWindowGone("Vantrel 0.1"));
                     Exit(frame);

@@ -239,4 +239,29 @@ TEST_F(SelectFileTest, CancelAfterAFailedEnterKeepsTheDirectoryThatEnterRead) {
         ::testing::ExitedWithCode(1), "");
 }
 
+// Enter in the directory list opens the directory and the dialog stays; in
+// the file list, which only picks, it is the dialog's Enter button.
+TEST_F(SelectFileTest, EnterOpensADirectoryInItsListAndTakesTheFilePickedInTheFileList) {
+    EXPECT_EXIT(
+        {
+            UseDrives({"c"});
+            RunVantrel([this] {
+                WaitForMainWindow();
+                HWND dialog = OpenDialog(IDM_SELECTFILE, SELECT_FILE_TITLE);
+                OpenInList(dialog, "sub");
+                USER_EXPECT(robot::FindWindow(SELECT_FILE_TITLE) == dialog);
+                USER_EXPECT(FieldText(dialog, IDE_CURRENT_DIRECTORY) == c + "/sub");
+                USER_EXPECT(Items(dialog, IDL_FILES) == std::vector<std::string>{"b.txt"});
+                Pick(dialog, IDL_FILES, "b.txt");
+                robot::Key(VK_NEWLINE);
+                USER_EXPECT(robot::WaitForWindowGone(SELECT_FILE_TITLE));
+                USER_EXPECT(std::string(FetchPrintFileSpec()->szDirectory) == c + "/sub");
+                USER_EXPECT(std::string(FetchPrintFileSpec()->szFileName) == "b.txt");
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadText(LprLog()), "") << "nothing was printed";
+}
+
 }  // namespace

@@ -271,11 +271,105 @@ TEST_P(DialogClose, EndsTheDialogAsCancel) {
     EXPECT_EQ(dialogLog.Commands(), std::vector<USHORT>{DID_CANCEL});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, DialogClose,
-    ::testing::Values(CloseCase{"AltF4", [](HWND) { robot::Key(VK_F4, KC_ALT); }},
-                      CloseCase{"SystemMenu", [](HWND dialog) { robot::Click(WinWindowFromID(dialog, FID_SYSMENU)); }}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ways, DialogClose,
+                         ::testing::Values(CloseCase{"AltF4", [](HWND) { robot::Key(VK_F4, KC_ALT); }},
+                                           CloseCase{"SystemMenuBoxDoubleClick",
+                                                     [](HWND dialog) {
+                                                         robot::DoubleClick(WinWindowFromID(dialog, FID_SYSMENU));
+                                                     }},
+                                           CloseCase{"SystemMenuClose",
+                                                     [](HWND dialog) {
+                                                         robot::Click(WinWindowFromID(dialog, FID_SYSMENU));
+                                                         robot::Chord('c', 0);
+                                                     }},
+                                           CloseCase{"AltSpaceThenClose",
+                                                     [](HWND) {
+                                                         robot::Key(VK_SPACE, KC_ALT);
+                                                         robot::Chord('c', 0);
+                                                     }}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+// The pull-down of the dialog's system menu box, while it is shown.
+HWND SystemMenuShown(HWND dialog) {
+    MENUITEM box{};
+    WinSendMsg(WinWindowFromID(dialog, FID_SYSMENU), MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&box));
+    return box.hwndSubMenu && robot::IsVisible(box.hwndSubMenu) ? box.hwndSubMenu : 0;
+}
+
+POINTL Position(HWND dialog) {
+    SWP swp{};
+    WinQueryWindowPos(dialog, &swp);
+    return {swp.x, swp.y};
+}
+
+// One click on the system menu box opens the menu and loses nothing: the
+// dialog stays, and leaving the menu gives the focus and the text back.
+TEST(DialogRobot, AClickOnTheSystemMenuBoxOpensItsMenuOfMoveAndClose) {
+    std::atomic<ULONG> result{0};
+    auto program = RunDialog(kTabDialog, result);
+    HWND dialog = robot::WaitForWindow("Tab order");
+    ASSERT_NE(dialog, 0u);
+    HWND name = WinWindowFromID(dialog, kName);
+    robot::Type("PRN1");
+    robot::Click(WinWindowFromID(dialog, FID_SYSMENU));
+    HWND pulldown = SystemMenuShown(dialog);
+    ASSERT_NE(pulldown, 0u);
+    std::vector<USHORT> items;
+    const auto count = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(pulldown, MM_QUERYITEMCOUNT, nullptr, nullptr)));
+    for (SHORT i = 0; i < count; ++i) {
+        const USHORT id = SHORT1FROMMR(WinSendMsg(pulldown, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), nullptr));
+        if (id != 0) items.push_back(id);
+    }
+    EXPECT_EQ(items, (std::vector<USHORT>{SC_MOVE, SC_CLOSE}));
+    robot::Key(VK_ESC);
+    robot::Key(VK_ESC);  // the first closes the pull-down, the second leaves the menu
+    EXPECT_EQ(SystemMenuShown(dialog), 0u);
+    EXPECT_EQ(robot::FindWindow("Tab order"), dialog);
+    EXPECT_EQ(robot::Focus(), name);
+    robot::Type("X");
+    EXPECT_EQ(robot::ItemText(dialog, kName), "PRN1X");
+    robot::Key(VK_ESC);
+    program->Join();
+    EXPECT_EQ(result, DID_CANCEL);
+    EXPECT_TRUE(dialogLog.Of(WM_CLOSE).empty());
+}
+
+TEST(DialogRobot, TheTitleBarDragsTheDialogAndMoveTakesTheArrowKeys) {
+    std::atomic<ULONG> result{0};
+    auto program = RunDialog(kTabDialog, result);
+    HWND dialog = robot::WaitForWindow("Tab order");
+    ASSERT_NE(dialog, 0u);
+    SWP swp{};
+    WinQueryWindowPos(dialog, &swp);
+    const POINTL start = Position(dialog);
+    const LONG titleY = swp.cy - 10;  // inside the title bar, below the border
+    robot::Drag(dialog, swp.cx / 2, titleY, swp.cx / 2 + 40, titleY - 30);
+    EXPECT_EQ(Position(dialog).x, start.x + 40);
+    EXPECT_EQ(Position(dialog).y, start.y - 30);
+    // A drag that starts below the title bar, beside the controls, moves nothing.
+    robot::Drag(dialog, swp.cx - 10, swp.cy / 2, swp.cx + 30, swp.cy / 2 - 30);
+    EXPECT_EQ(Position(dialog).x, start.x + 40);
+
+    const LONG step = 8;  // pixels at the test's display scale
+    robot::Key(VK_SPACE, KC_ALT);
+    robot::Chord('m', 0);
+    for (USHORT vk : {VK_LEFT, VK_LEFT, VK_UP}) robot::Key(vk);
+    EXPECT_EQ(Position(dialog).x, start.x + 40 - 2 * step);
+    EXPECT_EQ(Position(dialog).y, start.y - 30 + step);
+    robot::Key(VK_ESC);
+    EXPECT_EQ(Position(dialog).x, start.x + 40) << "Esc undoes the move";
+    EXPECT_EQ(Position(dialog).y, start.y - 30);
+    robot::Key(VK_SPACE, KC_ALT);
+    robot::Chord('m', 0);
+    robot::Key(VK_RIGHT);
+    robot::Key(VK_NEWLINE);
+    EXPECT_EQ(Position(dialog).x, start.x + 40 + step) << "Enter keeps it";
+    EXPECT_EQ(robot::Focus(), WinWindowFromID(dialog, kName)) << "and gives the focus back";
+    EXPECT_EQ(robot::FindWindow("Tab order"), dialog) << "neither Enter nor Esc ended the dialog";
+    robot::Key(VK_NEWLINE);
+    program->Join();
+    EXPECT_EQ(result, DID_OK);
+}
 
 std::atomic<int> menuCommands{0};
 MRESULT MenuOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

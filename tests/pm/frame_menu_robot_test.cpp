@@ -2,6 +2,7 @@
 // mouse and the keyboard, check marks and disabled items changed from other
 // threads, the system keys, the system menu and the frame's buttons.
 #include "pm/core.h"
+#include "pm/driver.h"
 #include "pm/robot/robot.h"
 #include "pm/pm.h"
 #include "pm/resource.h"
@@ -430,9 +431,16 @@ TEST_F(FrameMenuTest, MaximiseRestoreAndMinimise) {
               (std::vector<LONG>{normal.x, normal.y, normal.cx, normal.cy}));
 
     clickButton(SC_MINIMIZE);
-    EXPECT_FALSE(robot::IsVisible(frame));
-    WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-    robot::WaitIdle();
+    if (pm::Driver()->CanMinimize()) {
+        // Iconified by the display, or out of sight where the display has no icons.
+        EXPECT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
+        WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        robot::WaitIdle();
+        EXPECT_FALSE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
+    } else {
+        // Real windows with no window manager to bring it back: the button does nothing.
+        EXPECT_FALSE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
+    }
     EXPECT_TRUE(robot::IsVisible(frame));
     EXPECT_EQ(robot::Focus(), client);
 
@@ -599,10 +607,12 @@ std::vector<std::pair<USHORT, bool>> SystemItems(HWND frame) {
 
 TEST_F(FrameMenuTest, TheSystemMenuOffersWhatTheWindowCanDoNow) {
     using Items = std::vector<std::pair<USHORT, bool>>;
+    // Where nothing could bring an iconified window back, Minimize is never offered.
+    const bool canMinimize = pm::Driver()->CanMinimize();
     EXPECT_EQ(SystemItems(frame), (Items{{SC_RESTORE, false},
                                          {SC_MOVE, true},
                                          {SC_SIZE, true},
-                                         {SC_MINIMIZE, true},
+                                         {SC_MINIMIZE, canMinimize},
                                          {SC_MAXIMIZE, true},
                                          {SC_CLOSE, true}}));
     Press(VK_SPACE, KC_ALT);
@@ -613,7 +623,7 @@ TEST_F(FrameMenuTest, TheSystemMenuOffersWhatTheWindowCanDoNow) {
     EXPECT_EQ(SystemItems(frame), (Items{{SC_RESTORE, true},
                                          {SC_MOVE, false},
                                          {SC_SIZE, false},
-                                         {SC_MINIMIZE, true},
+                                         {SC_MINIMIZE, canMinimize},
                                          {SC_MAXIMIZE, false},
                                          {SC_CLOSE, true}}));
     Press(VK_SPACE, KC_ALT);

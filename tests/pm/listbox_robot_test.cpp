@@ -3,9 +3,11 @@
 #include "pm/robot/robot.h"
 #include "pm/pm.h"
 #include "pm_test_support.h"
+#include "support/picture_ink.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +36,8 @@ struct Heard {
 std::mutex heardMutex;
 std::vector<Heard> heard;
 std::vector<USHORT> keysReachingOwner;
+// The owner's answer to LN_ENTER: TRUE when it used the Enter.
+std::atomic<bool> ownerUsesEnter{false};
 
 MRESULT OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CONTROL) {
@@ -42,7 +46,7 @@ MRESULT OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr)));
         std::lock_guard<std::mutex> lock(heardMutex);
         heard.push_back({SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), selection});
-        return nullptr;
+        return MRFROMLONG(SHORT2FROMMP(mp1) == LN_ENTER && ownerUsesEnter ? TRUE : FALSE);
     }
     if (msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP)) {
         std::lock_guard<std::mutex> lock(heardMutex);
@@ -291,20 +295,56 @@ TEST_F(ListBoxTest, TypedLetterJumpsToTheNextItemBeginningWithIt) {
     EXPECT_EQ(TakeHeard().size(), 4u);
 }
 
-TEST_F(ListBoxTest, EnterStaysWithTheListOtherKeysGoToTheOwner) {
+// Letters typed within about a second of each other (by the keys' own
+// times) make one prefix; a pause starts a new one.
+TEST_F(ListBoxTest, LettersTypedInQuickSuccessionSearchForTheWholePrefix) {
+    Open();
+    for (const char* text : {"nc1a", "NC2b", "nc3f", "nd", "other", "onion"}) Insert(text);
+    ClickFirstRow();
+    TakeHeard();
+    struct Typed {
+        char letter;
+        ULONG time;
+        SHORT selected;
+    };
+    // One letter steps to the next item beginning with it; more search from the selection on.
+    for (const Typed& t : {Typed{'n', 100000, 1}, Typed{'c', 100300, 1}, Typed{'3', 100600, 2}, Typed{'f', 101600, 2},
+                           // A pause: "n" again, the next item that begins with it.
+                           Typed{'n', 103000, 3}, Typed{'o', 103200, 3},
+                           // Another pause: "on" is the onion, not the first o.
+                           Typed{'o', 105000, 4}, Typed{'n', 105500, 5}, Typed{'x', 105900, 5},
+                           // "nc" once more, from the onion round to the top.
+                           Typed{'n', 108000, 0}, Typed{'C', 108400, 0}, Typed{'2', 108800, 1}}) {
+        robot::TypeAt(t.letter, t.time);
+        EXPECT_EQ(robot::ListSelection(list_), t.selected) << t.letter << " at " << t.time;
+    }
+    EXPECT_EQ(TakeHeard().size(), 7u) << "one LN_SELECT for each change";
+}
+
+// Enter is told to the owner first; an owner that answers FALSE leaves the
+// key to go on to it (a dialog then presses its default button).
+TEST_F(ListBoxTest, EnterStaysWithTheListWhereTheOwnerUsesItOtherKeysGoToTheOwner) {
     Open();
     Fill(3);
     ClickFirstRow();
     TakeHeard();
+    ownerUsesEnter = true;
     robot::Key(VK_NEWLINE);
     robot::Key(VK_ENTER);
     EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{kListId, LN_ENTER, 0}, {kListId, LN_ENTER, 0}}));
+    EXPECT_TRUE(TakeKeys().empty());
 
     WinSendMsg(list_, LM_SELECTITEM, MPFROMSHORT(LIT_NONE), MPFROMLONG(FALSE));
     TakeHeard();
     robot::Key(VK_NEWLINE);
     EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{kListId, LN_ENTER, LIT_NONE}})) << "also with nothing selected";
     EXPECT_TRUE(TakeKeys().empty());
+
+    ownerUsesEnter = false;
+    robot::Key(VK_NEWLINE);
+    robot::Key(VK_ENTER);
+    EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{kListId, LN_ENTER, LIT_NONE}, {kListId, LN_ENTER, LIT_NONE}}));
+    EXPECT_EQ(TakeKeys(), (std::vector<USHORT>{VK_NEWLINE, VK_ENTER}));
 
     robot::Key(VK_TAB);
     robot::Key(VK_ESC);
@@ -374,6 +414,40 @@ TEST_F(ListBoxTest, WheelAndScrollBarScrollWithoutSelecting) {
     EXPECT_LT(top(), 99) << "the last page stays full";
     EXPECT_GT(top(), 80);
     EXPECT_EQ(robot::ListSelection(list_), LIT_NONE);
+}
+
+// The first row's text, as wide as its ink: inside the border, left of the
+// scroll bar.
+LONG FirstRowInk(HWND list) {
+    SWP swp{};
+    WinQueryWindowPos(list, &swp);
+    const LONG rowHeight = pm::WindowFont(list).MaxBaselineExt() + 2;
+    return testsupport::InkSpan(list, RECTL{3, swp.cy - 2 - rowHeight, swp.cx - 24, swp.cy - 3});
+}
+
+// A list box whose presentation parameter names the fixed-pitch face draws
+// every character as wide as any other; its neighbour keeps the system font.
+TEST_F(ListBoxTest, AFixedPitchPresentationParameterDrawsEveryCharacterAlikeWide) {
+    Open();
+    CHAR font[] = "9.System Monospaced";
+    ASSERT_TRUE(WinSetPresParam(list_, PP_FONTNAMESIZE, sizeof font, font));
+    CHAR read[32] = "";
+    EXPECT_EQ(WinQueryPresParam(list_, PP_FONTNAMESIZE, sizeof read, read), sizeof font - 1);
+    EXPECT_STREQ(read, font);
+    EXPECT_EQ(WinQueryPresParam(otherList_, PP_FONTNAMESIZE, sizeof read, read), 0u);
+
+    auto inkOf = [](HWND list, const char* text) {
+        WinSendMsg(list, LM_DELETEALL, nullptr, nullptr);
+        WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(text));
+        return FirstRowInk(list);
+    };
+    const LONG fixedNarrow = inkOf(list_, "iiiiiiiiii"), fixedWide = inkOf(list_, "MMMMMMMMMM");
+    const LONG plainNarrow = inkOf(otherList_, "iiiiiiiiii"), plainWide = inkOf(otherList_, "MMMMMMMMMM");
+    ASSERT_GT(fixedNarrow, 0);
+    ASSERT_GT(plainNarrow, 0);
+    // Ten cells of one width: the strings differ only by the ink inside the last cell.
+    EXPECT_LT(fixedWide - fixedNarrow, 10) << fixedNarrow << " and " << fixedWide;
+    EXPECT_GT(plainWide - plainNarrow, 30) << plainNarrow << " and " << plainWide;
 }
 
 }  // namespace

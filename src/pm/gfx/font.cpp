@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -40,16 +41,18 @@ struct FontFile {
     int index = 0;
 };
 
-// DejaVu Sans, then whatever fontconfig calls sans-serif. Reading
-// fontconfig's configuration and caches is most of the work.
-std::vector<FontFile> LookUpSystemFontFiles() {
+// The files fontconfig offers for these families in turn, each scalable (and
+// with fixed pitch when asked). Reading fontconfig's configuration and
+// caches is most of the work.
+std::vector<FontFile> LookUpFontFiles(std::initializer_list<const char*> families, bool fixedPitch) {
     std::vector<FontFile> files;
     std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfigAndFonts(), &FcConfigDestroy);
     if (!config) return files;
-    for (const char* family : {"DejaVu Sans", "sans-serif"}) {
+    for (const char* family : families) {
         std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), &FcPatternDestroy);
         FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
         FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+        if (fixedPitch) FcPatternAddInteger(pattern.get(), FC_SPACING, FC_MONO);
         FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
         FcDefaultSubstitute(pattern.get());
         FcResult result = FcResultNoMatch;
@@ -63,6 +66,9 @@ std::vector<FontFile> LookUpSystemFontFiles() {
     }
     return files;
 }
+
+// DejaVu Sans, then whatever fontconfig calls sans-serif.
+std::vector<FontFile> LookUpSystemFontFiles() { return LookUpFontFiles({"DejaVu Sans", "sans-serif"}, false); }
 
 // The look-up, started ahead of the first use or at it.
 std::shared_future<std::vector<FontFile>> SystemFontFiles(std::launch how) {
@@ -105,6 +111,21 @@ void Font::LookUpSystemFontAhead() { SystemFontFiles(std::launch::async); }
 Font& Font::System() {
     static const std::unique_ptr<Font> font = OpenSystemFont();
     return *font;
+}
+
+Font& Font::FixedPitch() {
+    static const std::unique_ptr<Font> font = [] {
+        const double pixelSize = kPointSize * kPixelsPerPoint * DisplayScale();
+        for (const FontFile& file : LookUpFontFiles({"DejaVu Sans Mono", "monospace"}, true)) {
+            try {
+                return std::make_unique<Font>(file.path, file.index, pixelSize);
+            } catch (const std::runtime_error&) {
+                // Try the next family.
+            }
+        }
+        return std::unique_ptr<Font>();
+    }();
+    return font ? *font : System();
 }
 
 Font::Font(const std::string& path, int faceIndex, double pixelSize) : freetype_(std::make_unique<FreeTypeFace>()) {

@@ -26,6 +26,9 @@ public:
     // where that is missing. Made at the first call, from any thread; throws
     // std::runtime_error when no usable font can be found.
     static Font& System();
+    // The system's fixed-pitch font at the same size: DejaVu Sans Mono, or
+    // fontconfig's monospace; the system font where neither can be had.
+    static Font& FixedPitch();
     // Starts looking for the system font's file on a thread of its own, so
     // that the search goes on while the display opens; System() takes its
     // result, waiting for it if need be. The size is chosen only then, when

@@ -290,7 +290,10 @@ MRESULT ViewerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             Command(hwnd, SHORT1FROMMP(mp1));
             return nullptr;
         case WM_CONTROL:
-            if (SHORT1FROMMP(mp1) == kHelpListId && SHORT2FROMMP(mp1) == LN_ENTER) OpenListed(hwnd);
+            if (SHORT1FROMMP(mp1) == kHelpListId && SHORT2FROMMP(mp1) == LN_ENTER) {
+                OpenListed(hwnd);
+                return MRFROMLONG(TRUE);  // the list's Enter was used
+            }
             if (SHORT1FROMMP(mp1) == kHelpPanelTextId && SHORT2FROMMP(mp1) == kHelpLinkChosen) {
                 GoTo(hwnd, HelpPage{HelpPage::Kind::Panel, static_cast<int>(LONGFROMMP(mp2)), ""});
             }

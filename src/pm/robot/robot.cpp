@@ -19,12 +19,13 @@ using Clock = std::chrono::steady_clock;
 
 void Deliver(InputEvent event) { DeliverInput(event); }
 
-void KeyEvent(USHORT flags, USHORT character, USHORT virtualKey) {
+void KeyEvent(USHORT flags, USHORT character, USHORT virtualKey, ULONG time = 0) {
     InputEvent down;
     down.kind = InputEvent::Kind::Char;
     down.flags = flags;
     down.character = character;
     down.virtualKey = virtualKey;
+    down.time = time;
     Deliver(down);
     InputEvent up = down;
     up.flags = flags | KC_KEYUP;
@@ -208,6 +209,11 @@ void Key(USHORT virtualKey, USHORT modifiers) {
 
 void Chord(char character, USHORT modifiers) {
     KeyEvent(static_cast<USHORT>(KC_CHAR | modifiers), static_cast<unsigned char>(character), 0);
+    WaitIdle();
+}
+
+void TypeAt(char character, ULONG time) {
+    KeyEvent(KC_CHAR, static_cast<unsigned char>(character), 0, time);
     WaitIdle();
 }
 

@@ -44,6 +44,10 @@ void Type(const std::string& text);
 void Key(USHORT virtualKey, USHORT modifiers = 0);
 // A typed character with modifiers, such as Alt+F: Chord('f', KC_ALT).
 void Chord(char character, USHORT modifiers);
+// A typed character pressed at this message time (QMSG's, in milliseconds),
+// for what depends on how fast the user types; the layer stamps every other
+// input with the time it arrives.
+void TypeAt(char character, ULONG time);
 
 // Mouse, at the window's centre or at a point in its own coordinates.
 void Click(HWND hwnd);

@@ -5,6 +5,7 @@
 #include "pm/driver_calls.h"
 #include "pm/gfx/font.h"
 #include "pm/sdl/sdl_driver.h"
+#include "pm/sdl/x11_drops.h"
 #include "pm/sdl/x11_properties.h"
 
 #include <algorithm>
@@ -226,7 +227,22 @@ void SdlDisplay::Pump(std::chrono::milliseconds timeout) {
         } while (SDL_PollEvent(&event));
     }
     FollowDrag();
+    AnswerDropsRefused();
     CarryOutRequests();
+}
+
+// A file dropped on a window that refuses it: the layer hears of the drop,
+// with no file, and lets the user know.
+void SdlDisplay::AnswerDropsRefused() {
+    for (unsigned long window : AnswerRefusedDrops(x11Display_)) {
+        for (const auto& [hwnd, native] : windows_) {
+            if (X11Of(native->Sdl()).window != window) continue;
+            InputEvent input;
+            input.kind = InputEvent::Kind::DropFile;
+            input.dropWindow = hwnd;
+            Deliver({input});
+        }
+    }
 }
 
 void SdlDisplay::CarryOutRequests() {
@@ -259,6 +275,7 @@ void SdlDisplay::CarryOut(Request& request) {
             if (NativeWindow* native = Find(hwnd)) {
                 native->SetTitle(request.info.title);
                 native->Place(RectOf(request.info), screenHeight_);
+                RefuseDrops(X11Of(native->Sdl()).window, !request.info.takesDrops);
                 // Restored by the program (from the window list, say).
                 if (native->Minimized() && !LayerMinimized(hwnd)) native->Restore();
             }
@@ -268,6 +285,7 @@ void SdlDisplay::CarryOut(Request& request) {
             unmapped_.erase(hwnd);
             if (NativeWindow* native = Find(hwnd)) {
                 HandOnKeyboard(*native);
+                RefuseDrops(X11Of(native->Sdl()).window, false);
                 byId_.erase(native->Id());
                 windows_.erase(hwnd);
             }
@@ -305,12 +323,18 @@ void SdlDisplay::Show(const TopLevelInfo& info) {
         native = created.get();
         byId_[native->Id()] = info.hwnd;
         windows_[info.hwnd] = std::move(created);
+        const X11Window x11 = X11Of(native->Sdl());
+        if (x11.display && !x11Display_) {
+            x11Display_ = x11.display;
+            WatchRefusedDrops(x11Display_);
+        }
         if (auto icon = icons_.find(info.hwnd); icon != icons_.end()) {
             native->SetIcon(icon->second.width, icon->second.height, icon->second.argb);
         }
     }
     native->SetTitle(info.title);
     native->Place(RectOf(info), screenHeight_);
+    RefuseDrops(X11Of(native->Sdl()).window, !info.takesDrops);
     ShowPicture(info.hwnd);
     // Mapped once its picture is painted: see MapPaintedWindows.
     if (!native->Shown()) unmapped_.emplace(info.hwnd, std::chrono::steady_clock::now() + kLongestUnmapped);

@@ -11,6 +11,7 @@
 #include "pm/driver_calls.h"
 #include "pm/sdl/keyboard.h"
 #include "pm/sdl/native_window.h"
+#include "pm/sdl/x11_properties.h"
 
 #include <SDL.h>
 
@@ -66,6 +67,7 @@ public:
         Queue({Request::Kind::SetIcon, TopLevelInfo{hwnd}, {}, {}, Icon{width, height, argb}});
     }
     bool Minimize(HWND hwnd) override;
+    bool CanMinimize() const override { return windowManager_; }
     void Present(HWND hwnd) override;
     void Beep() override;
     void SetClipboard(const std::string& text) override;
@@ -104,6 +106,7 @@ private:
     void HandleMotion(const SDL_MouseMotionEvent& event);
     void HandleWheel(const SDL_MouseWheelEvent& event);
     void HandleDrop(const SDL_DropEvent& event);
+    void AnswerDropsRefused();
     void FollowDrag();
     void DragTo(POINTL point);
     void AskToClose(HWND hwnd);
@@ -131,6 +134,7 @@ private:
 
     // The driver's thread only.
     bool open_ = false;
+    _XDisplay* x11Display_ = nullptr;  // SDL's connection, once a window shows it; null on other systems
     std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
     std::map<Uint32, HWND> byId_;
     std::map<HWND, Icon> icons_;

@@ -2,6 +2,7 @@
 // with the keyboard and the mouse, Back, links followed by key and click,
 // a long panel scrolled, a search, and where the viewer opens.
 #include "pm/robot/robot.h"
+#include "support/picture_ink.h"
 #include "pm/help/text.h"
 #include "pm/help/viewer.h"
 #include "pm/pm_test_support.h"
@@ -159,6 +160,27 @@ TEST_F(HelpViewerTest, LinksAreFollowedByKeyAndByClick) {
     ASSERT_GT(link.xRight, link.xLeft);
     robot::ClickAt(Item(pm::kHelpPanelTextId), (link.xLeft + link.xRight) / 2, (link.yBottom + link.yTop) / 2);
     EXPECT_EQ(robot::Text(viewer), "Print");
+}
+
+// A link changes the viewer's title; the title bar's buttons beside it stay
+// drawn as they were.
+TEST_F(HelpViewerTest, FollowingALinkLeavesTheTitleBarsButtonsDrawn) {
+    ASSERT_NE(Open(HM_DISPLAY_HELP, 10, "Main window"), 0u);
+    std::vector<HWND> buttons;
+    for (USHORT id : {FID_SYSMENU, FID_MINMAX}) {
+        if (HWND control = WinWindowFromID(viewer, id)) buttons.push_back(control);
+    }
+    ASSERT_FALSE(buttons.empty());
+    std::vector<std::vector<pm::gfx::Rgb>> before;
+    for (HWND control : buttons) before.push_back(testsupport::WindowPixels(control));
+    const RECTL link = LinkRect(1);
+    ASSERT_GT(link.xRight, link.xLeft);
+    robot::ClickAt(Item(pm::kHelpPanelTextId), (link.xLeft + link.xRight) / 2, (link.yBottom + link.yTop) / 2);
+    ASSERT_EQ(robot::Text(viewer), "Zebra printer");
+    EXPECT_TRUE(robot::SavePng(viewer, VANTREL_BIN_DIR "/../tests/help_after_link.png"));
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(testsupport::WindowPixels(buttons[i]), before[i]) << "control " << i << " of the title bar";
+    }
 }
 
 TEST_F(HelpViewerTest, ALongPanelScrollsByKeysWheelAndScrollBar) {

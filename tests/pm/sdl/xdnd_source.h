@@ -28,11 +28,22 @@ inline std::string FileUri(const std::string& path) {
     return uri;
 }
 
-// Drops the file on `target` (an XdndAware top-level window). True when the
-// target took the drop and said it had finished with it.
-inline bool DropFileByXdnd(unsigned long target, const std::string& path, int timeoutMs = 5000) {
+// How the target answered a drag: its status while the file was held over
+// it, and its answer to the drop.
+struct XdndAnswer {
+    bool status = false;         // an XdndStatus came
+    bool statusAccepts = false;  // and it would take the drop
+    bool finished = false;       // an XdndFinished came after the drop
+    bool finishedAccepted = false;
+};
+
+// Drags the file onto `target` (an XdndAware top-level window) and drops it
+// where the target accepts it; with `dropAnyway`, also where it does not, as
+// a careless dragging program might.
+inline XdndAnswer DragFileByXdnd(unsigned long target, const std::string& path, bool dropAnyway, int timeoutMs = 5000) {
+    XdndAnswer answer;
     DisplayHandle display(XOpenDisplay(nullptr));
-    if (!display) return false;
+    if (!display) return answer;
     Display* d = display.get();
     auto atom = [d](const char* name) { return XInternAtom(d, name, False); };
     const Atom aware = atom("XdndAware"), selection = atom("XdndSelection"), uriList = atom("text/uri-list");
@@ -44,7 +55,7 @@ inline bool DropFileByXdnd(unsigned long target, const std::string& path, int ti
     if (XGetWindowProperty(d, target, aware, 0, 1, False, XA_ATOM, &type, &format, &count, &after, &data) != Success ||
         count != 1) {
         if (data) XFree(data);
-        return false;
+        return answer;
     }
     const long version = std::min(5L, static_cast<long>(*reinterpret_cast<Atom*>(data)));
     XFree(data);
@@ -83,7 +94,9 @@ inline bool DropFileByXdnd(unsigned long target, const std::string& path, int ti
         XEvent event;
         XNextEvent(d, &event);
         if (event.type == ClientMessage && event.xclient.message_type == atom("XdndStatus")) {
-            if (event.xclient.data.l[1] & 1) {
+            answer.status = true;
+            answer.statusAccepts = event.xclient.data.l[1] & 1;
+            if (answer.statusAccepts || dropAnyway) {
                 send("XdndDrop", 0, CurrentTime, 0, 0);
             } else {
                 send("XdndLeave", 0, 0, 0, 0);
@@ -107,11 +120,19 @@ inline bool DropFileByXdnd(unsigned long target, const std::string& path, int ti
             XFlush(d);
         } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndFinished")) {
             finished = true;
+            answer.finished = true;
+            answer.finishedAccepted = event.xclient.data.l[1] & 1;
         }
     }
     XDestroyWindow(d, source);
     XSync(d, False);
-    return finished;
+    return answer;
+}
+
+// Drops the file on `target`. True when the target took the drop and said
+// it had finished with it.
+inline bool DropFileByXdnd(unsigned long target, const std::string& path, int timeoutMs = 5000) {
+    return DragFileByXdnd(target, path, false, timeoutMs).finished;
 }
 
 }  // namespace xtest
