@@ -8,6 +8,7 @@
 #include "config/options.h"
 #include "print/lpr_command.h"
 #include "print/print_outcome.h"
+#include "print/query_dialog.h"
 #include "resources/resource_ids.h"
 
 #include <cstdio>
@@ -63,6 +64,8 @@ void ComposePrintStatus(CHAR (&lines)[STATUS_LINES][STATUS_LINE_LENGTH + 1]) {
     std::snprintf(lines[4], size, "Last File > Print: %s", outcome);
     Outcome(LastPrintOutcome(PrintWorker::SelectPrint), outcome, sizeof outcome);
     std::snprintf(lines[5], size, "Last Print from Select file: %s", outcome);
+    // Only once a job was removed from a queue (File > Query remote printer, Delete).
+    if (PCSZ removal = LastJobRemoval(); removal[0] != '\0') std::snprintf(lines[6], size, "%s", removal);
 }
 
 void PaintPrintStatus(HWND hwnd) {

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kIconClass = "#MessageBoxIcon";
 constexpr ULONG kButtonsMask = 0x000F;
+constexpr ULONG kDefaultButtonMask = 0x0300;
 // Text wraps at about this many average characters.
 constexpr int kWrapCharacters = 48;
 
@@ -46,12 +47,30 @@ std::vector<ButtonSpec> ButtonsOf(ULONG style) {
     }
 }
 
+// The box's default button, 0 when none is marked so.
+HWND DefaultButtonLocked(HWND box) {
+    DialogState* state = DialogStateLocked(FindWindowLocked(box));
+    if (!state) return 0;
+    for (HWND item : state->items) {
+        Window* c = FindWindowLocked(item);
+        if (c && c->className == WC_BUTTON && (c->style & BS_DEFAULT)) return item;
+    }
+    return 0;
+}
+
 MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_INITDLG: {
-            LayerLock lock(LayerMutex());
-            if (Window* w = FindWindowLocked(hwnd)) w->messageBox = true;
-            return MRFROMLONG(FALSE);
+            HWND defaultButton = 0;
+            {
+                LayerLock lock(LayerMutex());
+                if (Window* w = FindWindowLocked(hwnd)) w->messageBox = true;
+                defaultButton = DefaultButtonLocked(hwnd);
+            }
+            // The default button starts with the focus, so Enter presses it.
+            if (!defaultButton) return MRFROMLONG(FALSE);
+            WinSetFocus(HWND_DESKTOP, defaultButton);
+            return MRFROMLONG(TRUE);
         }
         case WM_COMMAND: {
             // A button answers with its own id. Esc and Close (DID_CANCEL)
@@ -145,8 +164,11 @@ DialogLayout LayOut(const std::string& text, const std::string& caption, USHORT 
     layout.items.push_back({WC_STATIC, kMessageBoxTextId, text, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
                             textLeft, textTop - textHeight, textWidth, textHeight});
     LONG x = (layout.clientCx - rowWidth) / 2;
+    // The first button unless the style names another that the box has.
+    size_t defaultButton = (style & kDefaultButtonMask) >> 8;
+    if (defaultButton >= buttons.size()) defaultButton = 0;
     for (size_t i = 0; i < buttons.size(); ++i) {
-        ULONG buttonStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == 0 ? BS_DEFAULT : 0);
+        ULONG buttonStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == defaultButton ? BS_DEFAULT : 0);
         layout.items.push_back(
             {WC_BUTTON, buttons[i].id, buttons[i].label, buttonStyle, x, margin, buttonWidth, buttonHeight});
         x += buttonWidth + spacing;

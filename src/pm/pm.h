@@ -205,6 +205,7 @@ inline constexpr USHORT VK_DELETE = 0x1B;
 inline constexpr USHORT VK_ENTER = 0x1E;
 inline constexpr USHORT VK_F1 = 0x20;
 inline constexpr USHORT VK_F4 = 0x23;
+inline constexpr USHORT VK_F5 = 0x24;
 inline constexpr USHORT VK_F10 = 0x29;
 
 // ---- Window styles -----------------------------------------------------------
@@ -418,6 +419,10 @@ inline constexpr ULONG MB_ICONEXCLAMATION = 0x0020;
 inline constexpr ULONG MB_ICONASTERISK = 0x0030;
 inline constexpr ULONG MB_ICONHAND = 0x0040;
 inline constexpr ULONG MB_APPLMODAL = 0x0000;
+// Which button is the default (and has the focus when the box opens).
+inline constexpr ULONG MB_DEFBUTTON1 = 0x0000;
+inline constexpr ULONG MB_DEFBUTTON2 = 0x0100;
+inline constexpr ULONG MB_DEFBUTTON3 = 0x0200;
 inline constexpr ULONG MB_MOVEABLE = 0x4000;
 inline constexpr USHORT MBID_OK = 1;
 inline constexpr USHORT MBID_CANCEL = 2;

@@ -120,11 +120,16 @@ TEST_P(MessageBoxKeys, AnswerAsTheyShould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MessageBoxKeys,
-    ::testing::Values(KeyCase{"EscInRetryCancelIsCancel", MB_RETRYCANCEL | MB_ICONEXCLAMATION, {VK_ESC}, MBID_CANCEL},
-                      KeyCase{"EscInOkIsOk", MB_OK, {VK_ESC}, MBID_OK},
-                      KeyCase{"EscInYesNoDoesNothing", MB_YESNO, {VK_ESC}, 0},
-                      KeyCase{"EnterPressesTheFirstButton", MB_YESNOCANCEL, {VK_NEWLINE}, MBID_YES},
-                      KeyCase{"TabThenEnterPressesTheSecond", MB_YESNOCANCEL, {VK_TAB, VK_NEWLINE}, MBID_NO}),
+    ::testing::Values(
+        KeyCase{"EscInRetryCancelIsCancel", MB_RETRYCANCEL | MB_ICONEXCLAMATION, {VK_ESC}, MBID_CANCEL},
+        KeyCase{"EscInOkIsOk", MB_OK, {VK_ESC}, MBID_OK}, KeyCase{"EscInYesNoDoesNothing", MB_YESNO, {VK_ESC}, 0},
+        KeyCase{"EnterPressesTheFirstButton", MB_YESNOCANCEL, {VK_NEWLINE}, MBID_YES},
+        KeyCase{"TabThenEnterPressesTheSecond", MB_YESNOCANCEL, {VK_TAB, VK_NEWLINE}, MBID_NO},
+        // A box that asks whether to destroy something starts on No.
+        KeyCase{"EnterPressesTheSecondWhenItIsTheDefault", MB_YESNO | MB_DEFBUTTON2, {VK_NEWLINE}, MBID_NO},
+        KeyCase{"SpacePressesTheDefaultThatHasTheFocus", MB_YESNOCANCEL | MB_DEFBUTTON3, {VK_SPACE}, MBID_CANCEL},
+        KeyCase{"ShiftTabFromTheSecondGoesToTheFirst", MB_YESNO | MB_DEFBUTTON2, {VK_BACKTAB, VK_NEWLINE}, MBID_YES},
+        KeyCase{"ADefaultBeyondTheButtonsIsTheFirst", MB_OK | MB_DEFBUTTON3, {VK_NEWLINE}, MBID_OK}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST(MessageBoxRobot, CloseAnswersCancel) {
