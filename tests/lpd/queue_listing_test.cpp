@@ -68,6 +68,21 @@ const Listing kListings[] = {
      "3rd    nobody     3    /tmp/queue-cap/a.txt                  6 bytes\n"
      "4th    root       1    b file.txt                            7 bytes\n",
      {{2, {"2", "a.txt, a.txt"}}, {3, {"0", "a.txt"}}, {4, {"3", "/tmp/queue-cap/a.txt"}}, {5, {"1", "b file.txt"}}}},
+    // Jobs sent by this project's lpr over the network: the job's host follows its number.
+    {"BsdLongFromTheNetwork",
+     "\n"
+     "\n"
+     "root: 1st                                [job 254localhost]\n"
+     "\tb file.txt                              7 bytes -- Wed Dec 30 00:42:47 2026\n"
+     "\n"
+     "root: 2nd                                [job 253localhost]\n"
+     "\ta.txt                                   6 bytes -- Wed Dec 30 00:42:47 2026\n",
+     {{2, {"254", "b file.txt"}}, {5, {"253", "a.txt"}}}},
+    {"BsdShortFromTheNetwork",
+     "\n"
+     "Rank   Owner      Job  Files                                 Total Size\n"
+     "1st    root       254  b file.txt                            7 bytes\n",
+     {{2, {"254", "b file.txt"}}}},
     {"BsdEmpty", "no entries\n", {}},
     {"BsdUnknownQueue", "vm: lpd: NOPE: unknown printer\n", {}},
 };
