@@ -19,6 +19,7 @@
 #include "print/print_workers.h"
 #include "print/query_dialog.h"
 #include "print/query_menu_item.h"
+#include "print/query_request.h"
 #include "resources/list_dialog_ids.h"
 #include "resources/resource_ids.h"
 
@@ -87,7 +88,7 @@ void Command(HWND hwnd, USHORT command) {
             Print(hwnd);
             break;
         case IDM_QUERYPRINTER:
-            StartPrintWorker(PrintWorker::QueryPrinter);
+            StartQuery();
             break;
         case IDM_SELECTPRINTER:
             OpenDialog(hwnd, SELPRTERMSGPROC, IDD_SELECTPRINTER);
@@ -196,9 +197,10 @@ MRESULT WNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
             DosFreeSeg(SHORT1FROMMP(mp1));
             return nullptr;
         case WM_QUERY_ANSWER:
-            ShowQueryOutput(static_cast<const QueryOutputTable*>(PVOIDFROMMP(mp1)));
+            ShowQueryOutput(static_cast<const QueryAnswer*>(PVOIDFROMMP(mp1)));
             return nullptr;
         case WM_QUERY_WORKER_ENDED:
+            StartPendingJobRemoval();
             UpdateQueryMenuItem();
             return nullptr;
         default:

@@ -9,6 +9,7 @@
 #include "config/options.h"
 #include "print/lpr_command.h"
 #include "print/print_outcome.h"
+#include "print/query_dialog.h"
 #include "resources/resource_ids.h"
 
 #include <cstdio>
@@ -100,6 +101,8 @@ void ComposePrintStatus(CHAR (&lines)[STATUS_LINES][STATUS_LINE_LENGTH + 1]) {
     Outcome("Last File > Print: ", LastPrintOutcome(PrintWorker::FilePrint), lines[4], size);
     Outcome("Last Print from Select file: ", LastPrintOutcome(PrintWorker::SelectPrint), lines[5], size);
     std::snprintf(lines[6], size, "%s", StartUpNote());
+    // Only once a job was removed from a queue (File > Query remote printer, Delete).
+    if (PCSZ removal = LastJobRemoval(); removal[0] != '\0') std::snprintf(lines[7], size, "%s", removal);
 }
 
 void PaintPrintStatus(HWND hwnd) {

@@ -1,11 +1,11 @@
 // What the main window's client area shows: the printer, the server, the
-// file and the options that a print will use, and how the last print of
-// each kind ended.
+// file and the options that a print will use, how the last print of each
+// kind ended, and how the last removal of a job from a queue went.
 #pragma once
 
 #include "print/print_workers.h"
 
-inline constexpr int STATUS_LINES = 7;          // the last only when the start has something to say
+inline constexpr int STATUS_LINES = 8;          // the last two only when there is something to say
 inline constexpr int STATUS_LINE_LENGTH = 480;  // the start's note on a file that it could not open
 
 // The lines the client shows, from the blocks and menu as they are now.

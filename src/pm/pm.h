@@ -209,6 +209,7 @@ inline constexpr USHORT VK_DELETE = 0x1B;
 inline constexpr USHORT VK_ENTER = 0x1E;
 inline constexpr USHORT VK_F1 = 0x20;
 inline constexpr USHORT VK_F4 = 0x23;
+inline constexpr USHORT VK_F5 = 0x24;
 inline constexpr USHORT VK_F10 = 0x29;
 
 // ---- Window styles -----------------------------------------------------------

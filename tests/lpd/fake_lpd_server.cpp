@@ -197,6 +197,10 @@ void FakeLpdServer::Handle(int fd, ReceivedJob& job) {
         }
         return;
     }
+    if (job.command == '\x05') {
+        if (!behaviour_.remove_answer.empty()) peer.Send(behaviour_.remove_answer);
+        return;
+    }
     if (job.command != '\x02') return;
     if (!answer(AckPoint::ReceiveJob)) return;
 

@@ -44,12 +44,14 @@ struct FakeLpdBehaviour {
     // Answer a queue state request with numbered lines that never end, until
     // the client leaves.
     bool flood_queue_state = false;
+    // What a remove-jobs request is answered with before the server closes.
+    std::string remove_answer;
 };
 
 struct ReceivedJob {
     int peer_port = 0;
-    char command = 0;  // the request's first byte: 2 for a job, 3 or 4 for a queue state
-    std::string queue;
+    char command = 0;             // the request's first byte: 2 for a job, 3 or 4 for a queue state, 5 for a removal
+    std::string queue;            // the rest of the request's line: for a removal also its agent and jobs
     std::string control_command;  // e.g. "123 cfA001host"
     std::string control_file;
     std::string data_command;  // e.g. "4 dfA001host"

@@ -128,7 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"EnterPressesTheSecondWhenItIsNamed", MB_YESNOCANCEL | MB_DEFBUTTON2, {VK_NEWLINE}, MBID_NO},
         KeyCase{"EnterPressesTheThirdWhenItIsNamed", MB_YESNOCANCEL | MB_DEFBUTTON3, {VK_NEWLINE}, MBID_CANCEL},
         KeyCase{"TabFromTheNamedThirdWrapsToTheFirst", MB_YESNOCANCEL | MB_DEFBUTTON3, {VK_TAB, VK_NEWLINE}, MBID_YES},
-        KeyCase{"ANamedButtonTheBoxLacksLeavesTheFirst", MB_RETRYCANCEL | MB_DEFBUTTON3, {VK_NEWLINE}, MBID_RETRY}),
+        KeyCase{"ANamedButtonTheBoxLacksLeavesTheFirst", MB_RETRYCANCEL | MB_DEFBUTTON3, {VK_NEWLINE}, MBID_RETRY},
+        // A box that asks whether to destroy something starts on No.
+        KeyCase{"EnterPressesTheSecondWhenItIsTheDefault", MB_YESNO | MB_DEFBUTTON2, {VK_NEWLINE}, MBID_NO},
+        KeyCase{"SpacePressesTheDefaultThatHasTheFocus", MB_YESNOCANCEL | MB_DEFBUTTON3, {VK_SPACE}, MBID_CANCEL},
+        KeyCase{"ShiftTabFromTheSecondGoesToTheFirst", MB_YESNO | MB_DEFBUTTON2, {VK_BACKTAB, VK_NEWLINE}, MBID_YES},
+        KeyCase{"ADefaultBeyondTheButtonsIsTheFirst", MB_OK | MB_DEFBUTTON3, {VK_NEWLINE}, MBID_OK}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST(MessageBoxRobot, CloseAnswersCancel) {

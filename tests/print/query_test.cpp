@@ -5,8 +5,10 @@
 
 #include "config/config_blocks.h"
 #include "lpd/fake_lpd_server.h"
+#include "lpd/control_file.h"
 #include "lpd/job.h"
 #include "lpd/loopback_port.h"
+#include "lpd/lpr_process.h"
 #include "lpd/lprng_server.h"
 #include "lpd/private_names.h"
 #include "lpd/private_network.h"
@@ -86,6 +88,9 @@ protected:
         AppTest::SetUp();
         setenv("LPR_TIMEOUT", std::to_string(DEADLINE_SECONDS).c_str(), 1);
         unsetenv("LPD_PORT");
+        // The dialog asks again by itself only in the tests about that: the
+        // others see each answer they wait for.
+        setenv("VANTREL_QUERY_INTERVAL", "86400000", 1);
     }
     // The server that the selected name "localhost" reaches.
     static void UsePort(int port) { setenv("LPD_PORT", std::to_string(port).c_str(), 1); }
@@ -473,3 +478,302 @@ TEST_F(QueryTest, TheJobsInARealServersQueueAreListedWithTheirFileNamesInOrder) 
 }
 
 }  // namespace
+
+// ---- The answer kept current ----------------------------------------------------
+
+namespace queue_kept {
+
+// A listing as LPRng words it, with jobs `from` to `to` (job N is fN.txt).
+std::string LprngListing(int from, int to, const std::string& state = "printing disabled") {
+    std::string listing = "Printer: PRN1@host (" + state + ")\n Rank   Owner/ID   Pr/Class Job Files   Size Time\n";
+    for (int job = from; job <= to; ++job) {
+        std::string n = std::to_string(job);
+        listing += n + "      ann@host+" + n + "   A   " + n + " f" + n + ".txt   6 10:00:00\n";
+    }
+    return listing;
+}
+
+Rows LprngRows(int from, int to, const std::string& state = "printing disabled") {
+    Rows rows;
+    for (const std::string& line :
+         {"Printer: PRN1@host (" + state + ")", std::string(" Rank   Owner/ID   Pr/Class Job Files   Size Time")})
+        rows.push_back(line);
+    for (int job = from; job <= to; ++job) {
+        std::string n = std::to_string(job);
+        rows.push_back(n + "      ann@host+" + n + "   A   " + n + " f" + n + ".txt   6 10:00:00");
+    }
+    return rows;
+}
+
+HWND List(HWND dialog) { return WinWindowFromID(dialog, IDL_QUERYOUTPUT); }
+SHORT TopRow(HWND dialog) {
+    return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(List(dialog), LM_QUERYTOPINDEX, nullptr, nullptr)));
+}
+SHORT Selected(HWND dialog) { return robot::ListSelection(List(dialog)); }
+
+// The requests the server has had, by their first byte, once it has noted `count`.
+std::string Requests(const FakeLpdServer& server, std::size_t count) {
+    USER_EXPECT(server.WaitForJobs(count, std::chrono::seconds(10)));
+    std::string kinds;
+    for (const lpd_test::ReceivedJob& job : server.jobs()) kinds.push_back(static_cast<char>('0' + job.command));
+    return kinds;
+}
+
+// No query worker lives, and the server has noted every request that came.
+std::size_t SettledCount(HWND frame, const FakeLpdServer& server) {
+    USER_EXPECT(robot::WaitUntil([&] { return QueryEnabled(frame); }));
+    std::size_t count = server.jobs().size();
+    // A request's connection is noted just after the worker has left it.
+    server.WaitForJobs(count + 1, std::chrono::milliseconds(500));
+    return server.jobs().size();
+}
+
+// Asking stops: over forty intervals of 50 ms the server hears nothing new.
+void ExpectNoMoreAsking(HWND frame, const FakeLpdServer& server) {
+    std::size_t settled = SettledCount(frame, server);
+    USER_EXPECT(!server.WaitForJobs(settled + 1, std::chrono::seconds(2)));
+}
+
+}  // namespace queue_kept
+
+// F5 asks again at once. The rows are replaced where they are: the list stays
+// scrolled as it was, and the selection stays on its job though the job ahead
+// of it has gone; a selected row that names no job keeps its place.
+TEST_F(QueryTest, F5AsksAgainAndTheRowsAreReplacedWithoutMovingTheSelectionOrTheScrolling) {
+    using namespace queue_kept;
+    FakeLpdServer server(
+        {.queue_states = {LprngListing(1, 40), LprngListing(2, 41), LprngListing(2, 41, "printing enabled")}});
+    UsePort(server.port());
+    EXPECT_EXIT(
+        RunVantrel([&server] {
+            HWND frame = WaitForMainWindow();
+            Select(frame, "PRN1", "localhost");
+            HWND dialog = Query(frame);
+            ExpectListed(dialog, LprngRows(1, 40));
+            // The list has the focus: to the end, and three rows up.
+            robot::Key(VK_END);
+            for (int i = 0; i < 3; ++i) robot::Key(VK_UP);
+            USER_EXPECT(Selected(dialog) == 38);  // job 37, after the two heading rows
+            SHORT top = TopRow(dialog);
+            USER_EXPECT(top > 0);
+            robot::Key(VK_F5);
+            USER_EXPECT(robot::WaitUntil([&] { return Listed(dialog) == LprngRows(2, 41); }));
+            USER_EXPECT(Selected(dialog) == 37);  // job 37 still
+            USER_EXPECT(TopRow(dialog) == top);
+            USER_EXPECT(robot::Focus() == List(dialog));
+            // The heading, at the top.
+            robot::Key(VK_HOME);
+            USER_EXPECT(Selected(dialog) == 0 && TopRow(dialog) == 0);
+            USER_EXPECT(robot::WaitUntil([&] { return QueryEnabled(frame); }));
+            robot::Key(VK_F5);
+            USER_EXPECT(robot::WaitUntil([&] { return Listed(dialog) == LprngRows(2, 41, "printing enabled"); }));
+            USER_EXPECT(Selected(dialog) == 0 && TopRow(dialog) == 0);
+            USER_EXPECT(Requests(server, 3) == "444");
+            Continue(dialog);
+            Exit(frame);
+        }),
+        ::testing::ExitedWithCode(1), "");
+}
+
+// With no key the dialog asks again at its interval, only while it is shown
+// and the main window's selections are still the ones it shows; hidden or
+// closed, it asks no more.
+TEST_F(QueryTest, TheDialogAsksAgainWhileItIsShownForTheSelectionsAndNoMoreOnceItIsClosed) {
+    using namespace queue_kept;
+    std::vector<std::string> answers;
+    for (int n = 1; n <= 400; ++n) answers.push_back("answer " + std::to_string(n) + "\n");
+    FakeLpdServer server({.queue_states = answers});
+    UsePort(server.port());
+    setenv("VANTREL_QUERY_INTERVAL", "50", 1);
+    EXPECT_EXIT(RunVantrel([&server] {
+                    HWND frame = WaitForMainWindow();
+                    Select(frame, "PRN1", "localhost");
+                    HWND dialog = Query(frame);
+                    auto listedNumber = [&] {
+                        Rows rows = Listed(dialog);
+                        return rows.size() == 1 && rows[0].starts_with("answer ") ? std::stoi(rows[0].substr(7)) : 0;
+                    };
+                    int first = listedNumber();
+                    USER_EXPECT(first > 0);
+                    USER_EXPECT(robot::WaitUntil([&] { return listedNumber() >= first + 3; }));
+                    // Closed with Alt+F4, the dialog is only hidden, and asks no more.
+                    robot::Key(VK_F4, KC_ALT);
+                    USER_EXPECT(robot::WaitForWindowGone(QUERY_TITLE));
+                    ExpectNoMoreAsking(frame, server);
+                    // Shown again by the menu, it asks again, until Continue.
+                    USER_EXPECT(Query(frame) == dialog);
+                    std::size_t before = server.jobs().size();
+                    USER_EXPECT(server.WaitForJobs(before + 3, std::chrono::seconds(10)));
+                    Continue(dialog);
+                    ExpectNoMoreAsking(frame, server);
+                    // A new one asks too, until another printer is selected: its rows
+                    // are no longer of the selections.
+                    dialog = Query(frame);
+                    before = server.jobs().size();
+                    USER_EXPECT(server.WaitForJobs(before + 3, std::chrono::seconds(10)));
+                    SelectIn(frame, IDM_SELECTPRINTER, SELECT_PRINTER_TITLE, "PRN2");
+                    ExpectNoMoreAsking(frame, server);
+                    // The same printer again: the asking goes on.
+                    before = server.jobs().size();
+                    SelectIn(frame, IDM_SELECTPRINTER, SELECT_PRINTER_TITLE, "PRN1");
+                    USER_EXPECT(server.WaitForJobs(before + 3, std::chrono::seconds(10)));
+                    for (const lpd_test::ReceivedJob& job : server.jobs()) USER_EXPECT(job.queue == "PRN1");
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}
+
+// A server that fails keeps being asked, and its failure is what the rows say.
+TEST_F(QueryTest, AServerThatDoesNotAnswerIsAskedAgainAndItsFailureIsShown) {
+    using namespace queue_kept;
+    FakeLpdServer server({.fault = Fault::Silent, .at = AckPoint::QueueState});
+    UsePort(server.port());
+    setenv("LPR_TIMEOUT", "1", 1);
+    setenv("VANTREL_QUERY_INTERVAL", "50", 1);
+    EXPECT_EXIT(
+        RunVantrel([&server] {
+            HWND frame = WaitForMainWindow();
+            Select(frame, "PRN1", "localhost");
+            USER_EXPECT(robot::ClickMenuItem(frame, IDM_QUERYPRINTER));
+            HWND dialog = robot::WaitForWindow(QUERY_TITLE, 10000);
+            USER_EXPECT(dialog != 0);
+            ExpectListed(dialog, {"The queue of printer PRN1 on server localhost could not be read.",
+                                  "localhost did not answer in time: the server's answer did not end within 1 s."});
+            USER_EXPECT(server.WaitForJobs(3, std::chrono::seconds(20)));
+            ExpectListed(dialog, {"The queue of printer PRN1 on server localhost could not be read.",
+                                  "localhost did not answer in time: the server's answer did not end within 1 s."});
+            Continue(dialog);
+            Exit(frame);
+        }),
+        ::testing::ExitedWithCode(1), "");
+}
+
+// ---- Removing a job ---------------------------------------------------------------
+
+// Delete on a job's row asks first, No being the default; Yes sends the
+// removal in the user's name and asks for the queue again. The status line
+// says how it went: gone from the new listing, or still there, with what the
+// server answered. Delete on a row that names no job does nothing.
+TEST_F(QueryTest, DeleteOnAJobsRowRemovesItAtTheServerOnceTheUserSaysYes) {
+    using namespace queue_kept;
+    FakeLpdServer server({.queue_states = {LprngListing(7, 8), LprngListing(8, 8), LprngListing(8, 8)},
+                          .remove_answer = "Printer PRN1@host:\n"});
+    UsePort(server.port());
+    EXPECT_EXIT(
+        RunVantrel([&server] {
+            HWND frame = WaitForMainWindow();
+            Select(frame, "PRN1", "localhost");
+            HWND dialog = Query(frame);
+            ExpectListed(dialog, LprngRows(7, 8));
+            // The heading: no question, no request.
+            robot::Key(VK_HOME);
+            robot::Key(VK_DELETE);
+            robot::WaitIdle();
+            USER_EXPECT(robot::MessageBoxes().empty());
+            // Job 7, and Enter: No.
+            robot::Key(VK_DOWN);
+            robot::Key(VK_DOWN);
+            robot::Key(VK_DELETE);
+            HWND box = ExpectBox("Remove job 7 (f7.txt) from PRN1 on localhost?");
+            robot::Key(VK_NEWLINE);
+            USER_EXPECT(robot::WaitUntil([] { return robot::MessageBoxes().empty(); }));
+            USER_EXPECT(!WinIsWindow(AppState.hab, box));
+            // Again, and Yes.
+            robot::Key(VK_DELETE);
+            box = ExpectBox("Remove job 7 (f7.txt) from PRN1 on localhost?");
+            USER_EXPECT(robot::AnswerMessageBox(box, MBID_YES));
+            USER_EXPECT(robot::WaitUntil([&] { return Listed(dialog) == LprngRows(8, 8); }));
+            USER_EXPECT(robot::WaitUntil([] {
+                return robot::Text(AppState.hwndClient)
+                           .find("Removed job 7 from PRN1 on localhost: the server answered: Printer PRN1@host:\n") !=
+                       std::string::npos;
+            }));
+            USER_EXPECT(Requests(server, 3) == "454");
+            USER_EXPECT(server.jobs()[1].queue == "PRN1 " + lpd::LocalUserName() + " 7");
+            // Job 8, which the server keeps.
+            robot::Key(VK_END);
+            robot::Key(VK_DELETE);
+            box = ExpectBox("Remove job 8 (f8.txt) from PRN1 on localhost?");
+            USER_EXPECT(robot::AnswerMessageBox(box, MBID_YES));
+            USER_EXPECT(robot::WaitUntil([] {
+                return robot::Text(AppState.hwndClient)
+                           .find(
+                               "Did not remove job 8 from PRN1 on localhost: the server answered: Printer "
+                               "PRN1@host:\n") != std::string::npos;
+            }));
+            USER_EXPECT(Requests(server, 5) == "45454");
+            ExpectListed(dialog, LprngRows(8, 8));
+            Continue(dialog);
+            Exit(frame);
+        }),
+        ::testing::ExitedWithCode(1), "");
+}
+
+// A real LPRng lpd, with printing stopped: two jobs are listed; a third, sent
+// with lpr from the command line, appears with F5; Delete and Yes on the first
+// takes it out of the server's spool and the list.
+TEST_F(QueryTest, ARealServersJobsAreKeptCurrentAndTheFirstIsRemoved) {
+    lpd_test::LprngServer lprng;
+    std::string whyNot;
+    if (!lprng.Start(whyNot)) GTEST_SKIP() << "LPRng's lpd cannot run here: " << whyNot;
+    lpd_test::TempDir files;
+    lpd_test::TempDir state;
+    auto lpr = [&](const std::string& name) {
+        std::string path = files / name;
+        lpd_test::WriteFile(path, "text\n");
+        lpd_test::LprRun run;
+        run.args = {"-pPRN1", "-s" + lprng.address(), path};
+        run.env["XDG_STATE_HOME"] = state.path().string();
+        lpd_test::LprOutcome outcome = lpd_test::RunLpr(run);
+        return outcome.exit_code == 0 && outcome.out.find(" as job ") != std::string::npos
+                   ? std::stoi(outcome.out.substr(outcome.out.find(" as job ") + 8, 3))
+                   : -1;
+    };
+    for (const char* name : {"first.txt", "second.txt"}) {
+        int job = lpr(name);
+        ASSERT_GE(job, 0) << lprng.Log();
+        ASSERT_TRUE(lprng.WaitForDataFile(job, std::chrono::seconds(10))) << lprng.Log();
+    }
+    UsePort(lprng.port());
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(RunVantrel([&] {
+                    HWND frame = WaitForMainWindow();
+                    Select(frame, "PRN1", "localhost");
+                    HWND dialog = Query(frame);
+                    auto rowWith = [&](const std::string& text) {
+                        Rows rows = Listed(dialog);
+                        for (size_t row = 0; row < rows.size(); ++row) {
+                            if (rows[row].find(text) != std::string::npos) return static_cast<int>(row);
+                        }
+                        return -1;
+                    };
+                    int first = rowWith("first.txt");
+                    USER_EXPECT(first > 0 && rowWith("second.txt") > first && rowWith("third.txt") < 0);
+                    // The third job, from the command line, while the dialog is open.
+                    int third = lpr("third.txt");
+                    USER_EXPECT(third >= 0);
+                    USER_EXPECT(lprng.WaitForDataFile(third, std::chrono::seconds(10)).has_value());
+                    USER_EXPECT(lprng.DataFileCount() == 3);
+                    robot::Key(VK_F5);
+                    USER_EXPECT(robot::WaitUntil([&] { return rowWith("third.txt") > rowWith("second.txt"); }));
+                    // The list has the focus: to the first job's row, and Delete.
+                    robot::Key(VK_HOME);
+                    for (int row = 0; row < first; ++row) robot::Key(VK_DOWN);
+                    robot::Key(VK_DELETE);
+                    HWND box = robot::WaitForMessageBox();
+                    USER_EXPECT(box != 0);
+                    std::string question = robot::MessageBoxText(box);
+                    USER_EXPECT(question.starts_with("Remove job ") &&
+                                question.find("first.txt) from PRN1 on localhost?") != std::string::npos);
+                    USER_EXPECT(robot::AnswerMessageBox(box, MBID_YES));
+                    USER_EXPECT(robot::WaitUntil([&] { return rowWith("first.txt") < 0; }));
+                    USER_EXPECT(rowWith("second.txt") > 0 && rowWith("third.txt") > rowWith("second.txt"));
+                    USER_EXPECT(lprng.DataFileCount() == 2);
+                    USER_EXPECT(robot::WaitUntil(
+                        [] { return robot::Text(AppState.hwndClient).find("Removed job ") != std::string::npos; }));
+                    USER_EXPECT(robot::SavePng(dialog, std::string(VANTREL_BIN_DIR) + "/../tests/query_removed.png"));
+                    Continue(dialog);
+                    Exit(frame);
+                }),
+                ::testing::ExitedWithCode(1), "");
+}

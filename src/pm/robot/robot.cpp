@@ -324,6 +324,8 @@ std::vector<std::string> ListItems(HWND listbox) {
     for (SHORT i = 0; i < count; ++i) {
         SHORT length =
             static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(listbox, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(i), nullptr)));
+        // The program took items out meanwhile: the list is as long as it is now.
+        if (length < 0) break;
         std::string text(static_cast<size_t>(length) + 1, '\0');
         WinSendMsg(listbox, LM_QUERYITEMTEXT, MPFROM2SHORT(i, static_cast<USHORT>(length + 1)), MPFROMP(text.data()));
         text.resize(static_cast<size_t>(length));
