@@ -4,6 +4,7 @@
 #include "list_dialog_test_support.h"
 
 #include "print/query_dialog.h"
+#include "support/query_answer.h"
 
 #include <memory>
 
@@ -49,14 +50,6 @@ unsigned long FocusOnScreen(const std::string& title) {
 
 void KeyOnScreen(const std::string& key) { Xdotool({"key", "--delay", "15", key}); }
 void TypeOnScreen(const std::string& text) { Xdotool({"type", "--delay", "15", text}); }
-
-void AnswerArrives(const std::vector<std::string>& lines) {
-    auto rows = std::make_unique<QueryOutputTable>();
-    std::memset(rows.get(), 0, sizeof *rows);
-    for (size_t i = 0; i < lines.size(); ++i)
-        std::snprintf(rows->Line[i], sizeof rows->Line[i], "%s", lines[i].c_str());
-    WinSendMsg(AppState.hwndClient, WM_QUERY_ANSWER, MPFROMP(rows.get()), nullptr);
-}
 
 // The native window's top-left corner as the X server reports it.
 std::string NativePosition(unsigned long window) {
@@ -105,7 +98,7 @@ TEST_F(DesktopKeysOnScreen, EnterEscF1TheTitleBarTheSystemMenuBoxAndCtrlQ) {
         FocusOnScreen("Vantrel 0.1");
         KeyOnScreen("Escape");
         USER_EXPECT(robot::WaitForWindowGone("Vantrel 0.1"));
-        AnswerArrives({"Printer: PRN2@HOST1"});
+        programtest::QueryAnswerArrives({"Printer: PRN2@HOST1"});
         USER_EXPECT(robot::WaitForWindow("Query Remote Printer Output") != 0);
         FocusOnScreen("Query Remote Printer Output");
         KeyOnScreen("Escape");

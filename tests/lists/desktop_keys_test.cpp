@@ -4,6 +4,7 @@
 #include "lists/list_dialog_test_support.h"
 
 #include "print/query_dialog.h"
+#include "support/query_answer.h"
 
 #include <memory>
 
@@ -17,15 +18,6 @@ constexpr const char* QUERY_OUTPUT = "Query Remote Printer Output";
 constexpr const char* ABOUT = "Vantrel 0.1";
 
 using ProgramDialogKeys = ListDialogTest;
-
-// What the query's worker hands the main window when an answer has come.
-void AnswerArrives(const std::vector<std::string>& lines) {
-    auto rows = std::make_unique<QueryOutputTable>();
-    std::memset(rows.get(), 0, sizeof *rows);
-    for (size_t i = 0; i < lines.size(); ++i)
-        std::snprintf(rows->Line[i], sizeof rows->Line[i], "%s", lines[i].c_str());
-    WinSendMsg(AppState.hwndClient, WM_QUERY_ANSWER, MPFROMP(rows.get()), nullptr);
-}
 
 TEST_F(ProgramDialogKeys, EnterInAListThatItsDialogLeavesAlonePressesTheDefaultButton) {
     RUN_VANTREL([] {
@@ -52,7 +44,7 @@ TEST_F(ProgramDialogKeys, EnterInAListThatItsDialogLeavesAlonePressesTheDefaultB
         }
 
         // The output of a query: its list has the focus, and Enter is Continue.
-        AnswerArrives({"Printer: PRN2@HOST2", "1 ann a.txt"});
+        programtest::QueryAnswerArrives({"Printer: PRN2@HOST2", "1 ann a.txt"});
         HWND output = robot::WaitForWindow(QUERY_OUTPUT);
         USER_EXPECT(output != 0);
         USER_EXPECT(robot::Focus() == Control(output, IDL_QUERYOUTPUT));
@@ -73,14 +65,14 @@ TEST_F(ProgramDialogKeys, EscClosesTheDialogsThatHaveNoCancelButton) {
         USER_EXPECT(robot::WaitForWindowGone(ABOUT));
 
         // Esc does what closing does: the output is hidden, kept for the next answer.
-        AnswerArrives({"Printer: PRN1@HOST1"});
+        programtest::QueryAnswerArrives({"Printer: PRN1@HOST1"});
         HWND output = robot::WaitForWindow(QUERY_OUTPUT);
         USER_EXPECT(output != 0);
         robot::Key(VK_ESC);
         USER_EXPECT(robot::WaitForWindowGone(QUERY_OUTPUT));
         USER_EXPECT(WinIsWindow(AppState.hab, output));
         USER_EXPECT(AppState.hwndQueryDialog == output);
-        AnswerArrives({"Printer: PRN1@HOST1", "no entries"});
+        programtest::QueryAnswerArrives({"Printer: PRN1@HOST1", "no entries"});
         USER_EXPECT(robot::WaitForWindow(QUERY_OUTPUT) == output);
         USER_EXPECT(robot::ListItems(Control(output, IDL_QUERYOUTPUT)).size() == 2);
         robot::Key(VK_ESC);

@@ -3,6 +3,7 @@
 #include "app/app_test_support.h"
 
 #include "print/query_dialog.h"
+#include "support/query_answer.h"
 #include "resources/resource_ids.h"
 #include "support/picture_ink.h"
 
@@ -18,15 +19,6 @@ namespace robot = pm::robot;
 
 constexpr const char* QUERY_TITLE = "Query Remote Printer Output";
 
-// What the query's worker hands the main window when an answer has come.
-void AnswerArrives(const std::vector<std::string>& lines) {
-    auto rows = std::make_unique<QueryOutputTable>();
-    std::memset(rows.get(), 0, sizeof *rows);
-    for (size_t i = 0; i < lines.size(); ++i)
-        std::snprintf(rows->Line[i], sizeof rows->Line[i], "%s", lines[i].c_str());
-    WinSendMsg(AppState.hwndClient, WM_QUERY_ANSWER, MPFROMP(rows.get()), nullptr);
-}
-
 // The list's first row: inside its border, left of the scroll bar.
 LONG FirstRowInk(HWND list) {
     SWP swp{};
@@ -38,7 +30,7 @@ LONG FirstRowInk(HWND list) {
 TEST_F(AppTest, TheQueryOutputListsInTheFixedPitchFont) {
     EXPECT_EXIT(RunVantrel([] {
                     HWND frame = WaitForMainWindow();
-                    AnswerArrives({"iiiiiiiiii"});
+                    programtest::QueryAnswerArrives({"iiiiiiiiii"});
                     HWND dialog = robot::WaitForWindow(QUERY_TITLE);
                     USER_EXPECT(dialog != 0);
                     HWND list = WinWindowFromID(dialog, IDL_QUERYOUTPUT);
@@ -46,14 +38,15 @@ TEST_F(AppTest, TheQueryOutputListsInTheFixedPitchFont) {
                     USER_EXPECT(WinQueryPresParam(list, PP_FONTNAMESIZE, sizeof font, font) != 0);
                     USER_EXPECT(std::string(font) == "9.System Monospaced");
                     const LONG narrow = FirstRowInk(list);
-                    AnswerArrives({"MMMMMMMMMM"});
+                    programtest::QueryAnswerArrives({"MMMMMMMMMM"});
                     const LONG wide = FirstRowInk(list);
                     USER_EXPECT(narrow > 0 && wide - narrow < 10);
 
-                    AnswerArrives({"lp is ready and printing", "Rank   Owner   Job  File(s)           Total Size",
-                                   "active ann     7    report.txt        1204 bytes",
-                                   "1st    zoe     8    a much longer name.ps  88211 bytes",
-                                   "2nd    ann     9    x                 3 bytes"});
+                    programtest::QueryAnswerArrives({"lp is ready and printing",
+                                                     "Rank   Owner   Job  File(s)           Total Size",
+                                                     "active ann     7    report.txt        1204 bytes",
+                                                     "1st    zoe     8    a much longer name.ps  88211 bytes",
+                                                     "2nd    ann     9    x                 3 bytes"});
                     USER_EXPECT(robot::ListItems(list).size() == 5);
                     USER_EXPECT(robot::SavePng(dialog, std::string(VANTREL_BIN_DIR) + "/../tests/query_output.png"));
                     robot::Key(VK_NEWLINE);
