@@ -5,7 +5,7 @@
 # target for a short while. The parts are in scripts/suite.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps
+scripts/install-deps --tests
 
 echo "== layout of the C++ files"
 status=0
