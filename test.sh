@@ -26,6 +26,12 @@ else
   status=1
 fi
 
+# Debian's own build flags (fortify, stack protector, format checks) bring
+# warnings of their own; the build must stay free of them.
+echo "== a packager's build (dpkg-buildflags)"
+(eval "$(dpkg-buildflags --export=sh)" && build build-dpkg -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BENCHMARKS=OFF) ||
+  status=1
+
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 build_part asan
 run_part asan || status=1

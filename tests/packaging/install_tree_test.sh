@@ -47,4 +47,10 @@ for page in vantrel vantrel-lpr; do
   done
 done
 
+# `cmake --install --strip` installs the same tree with the programs stripped.
+cmake --install "$build" --prefix "$work/stripped" --strip >/dev/null || fail "cmake --install --strip"
+for program in bin/vantrel libexec/vantrel/lpr libexec/vantrel/vantrel-terminal-job; do
+  grep -q ', stripped' <<<"$(file -b "$work/stripped/$program")" || fail "--strip leaves $program unstripped"
+done
+
 finish "The installed tree is complete and valid."

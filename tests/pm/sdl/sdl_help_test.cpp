@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -117,7 +118,7 @@ TEST(SdlHelp, IndexLinksScrollingBackAndSearchByRealInput) {
     xtest::SendCloseRequest(xtest::WindowWithTitle("Helped"));
     WinPostMsg(robot::FindWindow("Helped"), WM_CLOSE, nullptr, nullptr);
     robot::WaitForWindowGone("Helped", 5000);
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
