@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what building and running need, builds the programs (not the
 # tests) and starts Vantrel.
 set -euo pipefail

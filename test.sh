@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, builds Vantrel and runs every test: a plain build,
 # then AddressSanitizer with UndefinedBehaviorSanitizer and then
 # ThreadSanitizer (the tests on real windows too, under both), then the fuzz

@@ -5,6 +5,7 @@ set(CPACK_PACKAGE_NAME vantrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Vantrel developers")
 set(CPACK_PACKAGE_CONTACT "Vantrel maintainers <maintainers@users.noreply.c-seed-849f23a9.example>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vantrel.c-seed-849f23a9.example/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print files on remote printers through their LPD servers")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The programs stripped, their debug symbols in a package of their own

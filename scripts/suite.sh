@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The parts of the test suite, built and run as ./test.sh and
 # scripts/repeat-tests run them; sourced by both, from the top of the tree.
 #   plain      the plain build's tests, but those on real windows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printer and server names go into the lpr command line and the configuration
 // file, so their fields refuse, with a beep, everything typed that is not a
 // letter or a digit. The rest of the field's work is the entry field's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The name entry field: an entry field that takes letters and digits only.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up, the message loop and shutdown, in that order.
 #include "app/vantrel_main.h"
 

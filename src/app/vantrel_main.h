@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's main thread, from start-up to shutdown.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drives and their current directories. C: is "/", D: onwards are the other
 // mounted file systems that hold user files; each keeps its own current
 // directory, and the current drive's is the process's working directory.

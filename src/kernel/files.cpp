@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Flushing a file to the disk; opening only regular files.
 #include "kernel/dos.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message handling of the printer and server dialogs: opening, picking a
 // list item, the focus-loss check of the name field, the UNIX-format check
 // box, and the four actions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The per-user job number counter.
 #include "lpd/job_number.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lpr: sends one file, or standard input, as one print job to a queue on an LPD server.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lpr command line.
 #include "lpr/options.h"
 

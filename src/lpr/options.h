@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the lpr command line and the environment ask for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dialog manager's default processing: moving along the tab stops, the
 // default push button, Esc, closing, and help.
 #include "kernel/dos.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dialog frame: a dialog border, a title bar with the dialog's title, and
 // a system menu box whose click closes the dialog as Alt+F4 does.
 #include "pm/dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system profile: an INI text file of the layer's own that holds the
 // desktop's settings, such as how long a program's logo stays.
 #include "kernel/dos.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ways to make the window system fail or answer by itself where the program
 // must cope: used by the robot, read by the parts of the layer they affect.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A file dragged from the desktop onto the main window on real windows: the
 // drop comes from the X server, as a file manager makes it (label sdl).
 #include "file_to_print_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file to print as the desktop names it: `vantrel FILE` at start-up and
 // a file dropped on the main window, as the user meets them.
 #include "file_to_print_support.h"

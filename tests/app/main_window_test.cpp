@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's commands as the user chooses them from the menu.
 #include "app_test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The name field: letters and digits only, everything else refused with a beep.
 #include "app/state/app_state.h"
 #include "app/name_field.h"

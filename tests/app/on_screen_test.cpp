@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Vantrel itself on a real X display: the logo, then the main window with its
 // menu, closed from the window manager's close request.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up and shutdown as the user meets them: the logo, help, the exit code.
 #include "app_test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Browsing drives, directories and files in the file dialogs.
 #include "files_test_support.h"
 

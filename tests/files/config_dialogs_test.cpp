@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialogs 102 and 103: opening and saving configurations under names of the
 // user's own.
 #include "files_test_support.h"

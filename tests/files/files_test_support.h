@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file dialogs as a user meets them: the whole program, on a file tree of
 // the test's own whose folders stand in as the drives, acted on through the
 // robot.

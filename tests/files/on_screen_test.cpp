@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Select-file dialog on a real X display with real X input: opened from
 // the menu with the mouse, a double click into a directory, a click on a
 // file and on Enter.

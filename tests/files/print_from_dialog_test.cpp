@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // From the Select-file dialog to lpr: a file whose name holds blanks and shell
 // characters reaches lpr whole, as one argument, while the dialog stays live.
 #include "files_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog 104: choosing the file to print, and printing it from the dialog.
 #include "files_test_support.h"
 

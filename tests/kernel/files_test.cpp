@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Flushing files to the disk.
 #include "kernel/dos.h"
 

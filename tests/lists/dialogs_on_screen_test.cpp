@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer and server dialogs on a real X display, filled in with real X
 // input: xdotool types the name, Tab goes to the description, a click ticks
 // the UNIX-format box, Enter adds. Each dialog is saved as a picture to look at.

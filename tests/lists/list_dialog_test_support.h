@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer and server dialogs as a user meets them: opened from the main
 // window's menu, filled in by typing, picking and clicking, answered in their
 // message boxes. The tables are set up beforehand as a loaded file would.

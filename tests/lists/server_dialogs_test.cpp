@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The server dialogs: what they do beyond their printer twins, the
 // UNIX-format flag in its three places (each server's word, the menu's
 // "Unix format" check mark, the Select dialog's copy) and the plain check box.

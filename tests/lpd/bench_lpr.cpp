@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Throughput of lpr sending a file in page cache to a loopback server that
 // takes every step, beside a plain sendfile copy of the same bytes and beside
 // LPRng's lpr, and lpr's peak resident memory, which must not grow with the

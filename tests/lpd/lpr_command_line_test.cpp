@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How lpr's command line and environment choose the queue and the server, and
 // what lpr says (or does not say) about the job.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What lpr sends as a print job: the names and numbers of its files, the
 // control file, the data, and the port it comes from.
 #include <arpa/inet.h>

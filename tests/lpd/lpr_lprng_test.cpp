@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lpr against a real LPD server, LPRng's lpd: what the user sends is what the
 // server files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starting and stopping LPRng's lpd for a test.
 #include "lprng_server.h"
 

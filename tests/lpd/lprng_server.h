@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // LPRng's lpd, run by a test on loopback in a private mount namespace: it runs
 // from the Debian package unpacked into the build tree, never installed, and
 // gets its own configuration directory, printcap and lock file there, so

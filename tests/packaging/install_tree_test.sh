@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # `cmake --install` into a temporary prefix puts the tree in place, and what
 # it installs passes the desktop's own checks.
 #   install_tree_test.sh BUILD_DIR EXPECTED_TREE
@@ -32,8 +33,16 @@ if [ -f "$icon48" ]; then
 else
   fail "the launcher's icon $icon has no 48x48 picture in the hicolor theme"
 fi
-appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.vantrel.vantrel.metainfo.xml" ||
-  fail "appstreamcli validate"
+metainfo="$prefix/share/metainfo/org.vantrel.vantrel.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate"
+appstream-util validate --nonet "$metainfo" || fail "appstream-util validate"
+grep -q '<project_license>Apache-2.0</project_license>' "$metainfo" || fail "the metainfo does not say Apache-2.0"
+# The licence as Debian's machine-readable copyright file states it.
+copyright="$prefix/share/doc/vantrel/copyright"
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: Apache-2.0' "$copyright" || fail "the copyright file does not say Apache-2.0"
+! grep -q 'LicenseRef' "$copyright" "$metainfo" || fail "a licence of no standard name is left"
 
 # The manual pages render without a warning, in both formatters.
 for page in vantrel vantrel-lpr; do

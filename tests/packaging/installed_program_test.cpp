@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Vantrel installed into a prefix that is then moved elsewhere, run on a
 // real X display with nothing of the build tree in its reach: it finds its
 // help library and its own lpr from where it lies, and prints the file it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The Debian package: built by cpack, the same tree under /usr, dependencies
 # that name real packages, hardened and stripped programs whose debug symbols
 # are in a package of their own, the same bytes when built again, and nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system profile's logo time as programs read it.
 #include "pm/pm.h"
 #include "pm/switch_list.h"

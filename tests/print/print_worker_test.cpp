@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printing on a worker thread while the main window stays live.
 #include "app/app_test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // File > Query remote printer as a user meets it: a printer and a server
 // selected in their dialogs, the item, the worker that asks the server, and
 // dialog 113 with what came back. The servers are the test's own, on loopback.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system font through fontconfig and FreeType, with a glyph cache.
 #include "pm/gfx/font.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system font: a scalable font found through fontconfig, drawn antialiased.
 #pragma once
 

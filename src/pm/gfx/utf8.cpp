@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UTF-8 decoding that accepts only well-formed sequences.
 #include "pm/gfx/utf8.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SDL display driver: opening the display, and the requests of the
 // layer's threads carried out on the driver's thread.
 #include "pm/sdl/sdl_display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help viewer under real X input: the index chosen from with keys and
 // with a double click, the wheel scrolling a long panel, Back, a link
 // clicked and a search typed.
