@@ -24,6 +24,13 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 desktop-file-validate "$prefix/share/applications/vantrel.desktop" || fail "desktop-file-validate"
+! grep -q '^MimeType=' "$prefix/share/applications/vantrel.desktop" || fail "the launcher claims file types"
+# KDE's file manager offers "Print with Vantrel" on every file.
+menu="$prefix/share/kio/servicemenus/vantrel-print.desktop"
+for line in 'Type=Service' 'MimeType=all/allfiles;' 'X-KDE-ServiceTypes=KonqPopupMenu/Plugin' \
+    'Actions=printWithVantrel;' '[Desktop Action printWithVantrel]' 'Name=Print with Vantrel' 'Exec=vantrel %f'; do
+  grep -qxF "$line" "$menu" || fail "the service menu has no line '$line'"
+done
 grep -qx 'Exec=vantrel %f' "$prefix/share/applications/vantrel.desktop" || fail "the launcher does not pass the file"
 # The launcher's icon as the desktop finds it at 48 px, kept to look at.
 icon=$(sed -n 's/^Icon=//p' "$prefix/share/applications/vantrel.desktop")
@@ -53,6 +60,32 @@ for page in vantrel vantrel-lpr; do
   text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$gz" 2>/dev/null)
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES; do
     grep -q "^$section\$" <<<"$text" || fail "$page.1 has no $section section"
+  done
+done
+
+# Vantrel never becomes the program that opens a file type, whether another
+# program claims the type or none does, and wherever it stands among the
+# data directories. The desktop's cache of types is made as a package's
+# installation makes it; the user's and the machine's own choices are kept
+# out of reach.
+other=$work/other
+mkdir -p "$other/applications" "$work/home/config" "$work/home/data"
+printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=Other viewer' 'Exec=true %f' \
+  'MimeType=text/plain;application/pdf;' >"$other/applications/other-viewer.desktop"
+update-desktop-database "$prefix/share/applications" "$other/applications"
+default_for() {  # default_for DATA_DIRS TYPE: the default handler as xdg-mime and gio name it
+  local environment=(PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$work/home/config"
+    XDG_CONFIG_DIRS="$work/home/none" XDG_DATA_HOME="$work/home/data" XDG_DATA_DIRS="$1")
+  env -i "${environment[@]}" xdg-mime query default "$2"
+  if command -v gio >/dev/null; then env -i "${environment[@]}" gio mime "$2" 2>&1 | head -n 1; fi
+}
+for type in text/plain application/pdf; do
+  for dirs in "$prefix/share" "$prefix/share:$other" "$other:$prefix/share"; do
+    answer=$(default_for "$dirs" "$type")
+    ! grep -qi vantrel <<<"$answer" || fail "with data directories $dirs, Vantrel opens $type: $answer"
+    if [[ $dirs == *$other* ]]; then
+      grep -q other-viewer <<<"$answer" || fail "with data directories $dirs, the other viewer does not open $type: $answer"
+    fi
   done
 done
 
