@@ -20,7 +20,7 @@ TEST_F(FileToPrintTest, AFileOnTheCommandLineIsTheFileToPrintBlanksAndAll) {
                         Exit(frame);
                     });
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileToPrintTest, ARelativeNameIsTakenInTheCurrentDirectoryAndLeadingHyphensAfterTwo) {
@@ -35,7 +35,7 @@ TEST_F(FileToPrintTest, ARelativeNameIsTakenInTheCurrentDirectoryAndLeadingHyphe
                         Exit(frame);
                     });
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // Files the program must refuse at start-up: each is reported once, and the
@@ -78,7 +78,7 @@ TEST_F(FileToPrintTest, AMissingFileOrOneTheFieldsWouldCutIsReportedOnceAndThePr
                             Exit(frame);
                         });
                     }),
-                    ::testing::ExitedWithCode(1), "");
+                    ::testing::ExitedWithCode(0), "");
     }
 }
 
@@ -97,7 +97,7 @@ TEST_F(FileToPrintTest, TheFieldsTakeAHundredCharactersEach) {
                         Exit(frame);
                     });
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileToPrintTest, AFileDroppedOnTheMainWindowBecomesTheFileToPrint) {
@@ -116,7 +116,7 @@ TEST_F(FileToPrintTest, AFileDroppedOnTheMainWindowBecomesTheFileToPrint) {
                     USER_EXPECT(FileToPrint() == std::make_pair(dir, std::string("second.txt")));
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileToPrintTest, WhileADialogIsOpenADropIsRefused) {
@@ -138,7 +138,7 @@ TEST_F(FileToPrintTest, WhileADialogIsOpenADropIsRefused) {
                     USER_EXPECT(FileToPrint() == std::make_pair(dir, std::string("a.txt")));
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

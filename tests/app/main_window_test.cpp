@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, CancelAtTheCloseQuestionKeepsEverything) {
                     // Yes then drops the changes.
                     robot::AnswerMessageBox(AskToClose(frame), MBID_YES);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainWindowTest, NoAtTheCloseQuestionSavesAndThenExits) {
@@ -61,7 +61,7 @@ TEST_F(MainWindowTest, NoAtTheCloseQuestionSavesAndThenExits) {
                     robot::AnswerMessageBox(AskToClose(frame), MBID_NO);
                     // The successful save closes the window with no second question.
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
     struct stat info {};
     EXPECT_EQ(stat(file.c_str(), &info), 0) << "the configuration was saved before the exit";
 }
@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, AFailedSaveAfterNoKeepsTheProgramAndAsksAgain) {
                     USER_EXPECT(AppState.ConfigModified == 3);
                     robot::AnswerMessageBox(AskToClose(frame), MBID_YES);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainWindowTest, NewClearsEverythingWithoutAQuestion) {
@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, NewClearsEverythingWithoutAQuestion) {
                     USER_EXPECT(robot::MenuItemAttributes(frame, IDM_UNIXFORMAT) & MIA_CHECKED);
                     Exit(frame);  // nothing unsaved: no question
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainWindowTest, OptionsFlipTheirCheckMarksWithoutMarkingTheConfiguration) {
@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, OptionsFlipTheirCheckMarksWithoutMarkingTheConfiguration)
                     USER_EXPECT(AppState.ConfigModified == 0);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainWindowTest, SaveWritesTheCurrentFileWithoutAsking) {
@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, SaveWritesTheCurrentFileWithoutAsking) {
                     USER_EXPECT(AppState.ConfigModified == 0);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
     struct stat info {};
     EXPECT_EQ(stat(file.c_str(), &info), 0);
 }
@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, SaveWithoutAFileIsSaveAsAndPrintWithoutAFileSelectsOne) {
                     USER_EXPECT(robot::MessageBoxes().empty());
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // A dialog over a main window near the screen's right and lower edges is
@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, AboutStaysOnTheScreenOverAWindowAtItsEdges) {
                     USER_EXPECT(robot::WaitForWindowGone("Vantrel 0.1"));
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(OnScreen, TheLogoThenTheMainWindowWithItsMenu) {
     int status = 0;
     ASSERT_EQ(waitpid(program, &status, 0), program);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "a normal end";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a normal end";
 }
 
 }  // namespace

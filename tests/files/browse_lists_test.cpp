@@ -75,7 +75,7 @@ TEST_F(BrowseTest, TheListsShowDirectoriesThenDrivesAndTheFilesOfTheCurrentDirec
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BrowseTest, AnEmptyDriveIsReportedAndThePreviousDriveComesBack) {
@@ -108,7 +108,7 @@ TEST_F(BrowseTest, AnEmptyDriveIsReportedAndThePreviousDriveComesBack) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BrowseTest, ThePickedNameStaysWhileTheUserBrowses) {
@@ -134,7 +134,7 @@ TEST_F(BrowseTest, ThePickedNameStaysWhileTheUserBrowses) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Enter, or a double click where no item is, with nothing selected.
@@ -162,7 +162,7 @@ TEST_F(BrowseTest, OpeningWithNothingSelectedIsIgnored) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

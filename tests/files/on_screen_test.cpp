@@ -113,7 +113,7 @@ TEST_F(OnScreenTest, ChoosingTheFileToPrintWithTheMouse) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

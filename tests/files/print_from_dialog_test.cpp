@@ -66,7 +66,7 @@ TEST_F(PrintFromDialogTest, ThePickedFileReachesLprAsOneArgumentWhileTheDialogAn
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(std::filesystem::exists(c + "/my docs/gotcha"));
     EXPECT_FALSE(std::filesystem::exists("gotcha"));
 }
@@ -98,7 +98,7 @@ TEST_F(PrintFromDialogTest, SnapshotsOfTheSelectFileAndSaveDialogs) {
                     Exit();
                 });
             },
-            ::testing::ExitedWithCode(1), "");
+            ::testing::ExitedWithCode(0), "");
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(PrintFromDialogTest, AThousandPrintsFromTheDialogLeaveNothingBehind) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     std::ifstream lines(log);
     int prints = 0;
     for (std::string line; std::getline(lines, line);) prints += line == "-n|-f|" + c + "/my docs/" + fileName + "|";

@@ -85,7 +85,7 @@ TEST_F(SelectFileTest, EnterWithTheBlankNameKeepsItAndPrintThenOpensTheDialogAga
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadText(LprLog()), "") << "nothing was printed";
 }
 
@@ -114,7 +114,7 @@ TEST_F(SelectFileTest, PrintTwiceAtOnceRunsOnePrintAndTheDialogStaysOpen) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadText(LprLog()), "-n|-f|" + c + "/a.txt|\n");
 }
 
@@ -140,7 +140,7 @@ TEST_F(SelectFileTest, PrintWithTheBlankNameAsksForTheFileOverTheDialog) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadText(LprLog()), "");
 }
 
@@ -162,7 +162,7 @@ TEST_F(SelectFileTest, OpenedWhileFilePrintRunsPrintIsDisabledUntilThatPrintEnds
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadText(LprLog()), "-n|-f|" + c + "/a.txt|\n");
 }
 
@@ -210,7 +210,7 @@ TEST_F(SelectFileTest, ADirectoryOrFileNameTheFieldsWouldCutIsRefused) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadText(LprLog()), "");
 }
 
@@ -237,7 +237,7 @@ TEST_F(SelectFileTest, CancelAfterAFailedEnterKeepsTheDirectoryThatEnterRead) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -94,6 +94,6 @@ protected:
 };
 
 // The test's user acts in the program; it ends as a user ends it.
-#define RUN_VANTREL(...) EXPECT_EXIT(RunVantrel(__VA_ARGS__), ::testing::ExitedWithCode(1), "")
+#define RUN_VANTREL(...) EXPECT_EXIT(RunVantrel(__VA_ARGS__), ::testing::ExitedWithCode(0), "")
 
 }  // namespace listtest

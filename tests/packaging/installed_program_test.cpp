@@ -125,7 +125,7 @@ TEST(InstalledProgram, FromAMovedPrefixFindsItsHelpAndItsLprAndPrintsTheFileItWa
     EXPECT_NE(job.control_file.find("\nNto print.txt\n"), std::string::npos) << job.control_file;
 
     EXPECT_TRUE(xtest::SendCloseRequest(main));
-    EXPECT_EQ(vantrel.Wait(10s), 1) << "a normal end";
+    EXPECT_EQ(vantrel.Wait(10s), 0) << "a normal end";
 }
 
 }  // namespace

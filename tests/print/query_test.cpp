@@ -120,7 +120,7 @@ TEST_F(QueryTest, TheItemIsEnabledOnlyWhileAPrinterAndAServerAreSelected) {
                     USER_EXPECT(!QueryEnabled(frame));
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // Only a command that arrives while the item is disabled can find nothing selected.
@@ -137,7 +137,7 @@ TEST_F(QueryTest, AQueryWithoutSelectionsSaysWhatIsMissing) {
                     USER_EXPECT(!QueryEnabled(frame));
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // The listing keeps the server's order: sorted, its heading would land among the jobs.
@@ -167,7 +167,7 @@ TEST_F(QueryTest, TheAnswerIsListedInTheServersOrderAndContinueClosesIt) {
             USER_EXPECT(QueryEnabled(frame));
             Exit(frame);
         }),
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(QueryTest, AnEmptyAnswerShowsAnEmptyList) {
@@ -181,7 +181,7 @@ TEST_F(QueryTest, AnEmptyAnswerShowsAnEmptyList) {
                     Continue(dialog);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // Closing the dialog only hides it; the next query shows the same dialog
@@ -216,7 +216,7 @@ TEST_F(QueryTest, ClosingHidesTheDialogAndTheNextQueryShowsItRefilled) {
                     Continue(another);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(QueryTest, LongLinesGoOnInTheNextRowsAndTheLastRowCountsWhatIsLeftOut) {
@@ -236,7 +236,7 @@ TEST_F(QueryTest, LongLinesGoOnInTheNextRowsAndTheLastRowCountsWhatIsLeftOut) {
                     Continue(dialog);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // While the worker waits for a silent server the window stays live, the item
@@ -270,7 +270,7 @@ TEST_F(QueryTest, ASilentServerIsGivenUpAtItsDeadlineAndASecondQueryMeanwhileDoe
                     Continue(dialog);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 struct Failure {
@@ -316,7 +316,7 @@ TEST_P(QueryFailure, IsShownInRowsThatSayWhatHappened) {
                     Continue(dialog);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -373,7 +373,7 @@ TEST_F(QueryTest, TheJobsInARealServersQueueAreListedWithTheirFileNamesInOrder) 
                     Continue(dialog);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
