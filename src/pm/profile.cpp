@@ -1,16 +1,30 @@
 // SPDX-License-Identifier: Apache-2.0
 // The system profile: an INI text file of the layer's own that holds the
-// desktop's settings, such as how long a program's logo stays.
+// desktop's settings, such as how long a program's logo stays. Each user has
+// one; under it lies the desktop's defaults file, installed with the program,
+// so that a fresh user gets the desktop's settings and their own file only
+// says where they differ.
 #include "kernel/dos.h"
+#include "kernel/path_names.h"
+#include "kernel/program_files.h"
 #include "pm/pm.h"
+#include "pm/testing_hooks.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
+
+constexpr const char* DEFAULTS_FILE = "system.ini";
+
+std::mutex defaultsMutex;
+std::optional<std::string> defaultsForTests;  // guarded by defaultsMutex
 
 // $VANTREL_SYSTEM_PROFILE, else $XDG_CONFIG_HOME/vantrel/system.ini, else
 // ~/.config/vantrel/system.ini.
@@ -23,6 +37,21 @@ std::string ProfilePath() {
     return {};
 }
 
+// The desktop's defaults: system.ini among the program's data files (beside
+// the help library: PREFIX/share/vantrel, or the build tree's bin); empty
+// when there is none.
+std::string DefaultsPath() {
+    {
+        std::lock_guard lock(defaultsMutex);
+        if (defaultsForTests) return *defaultsForTests;
+    }
+    for (const std::string& dir : OwnDataDirectories()) {
+        std::string path = JoinPath(dir, DEFAULTS_FILE);
+        if (access(path.c_str(), R_OK) == 0) return path;
+    }
+    return {};
+}
+
 std::string Trim(const std::string& s) {
     size_t first = s.find_first_not_of(" \t\r");
     if (first == std::string::npos) return {};
@@ -30,9 +59,12 @@ std::string Trim(const std::string& s) {
     return s.substr(first, last - first + 1);
 }
 
-// The value of key in [application], or false when the file or key is missing.
-bool FindProfileString(const std::string& application, const std::string& key, std::string& value) {
-    std::ifstream file(ProfilePath());
+// The value of key in [application] of the file at `path`, or false when the
+// file or key is missing.
+bool FindProfileString(const std::string& path, const std::string& application, const std::string& key,
+                       std::string& value) {
+    if (path.empty()) return false;
+    std::ifstream file(path);
     if (!file) return false;
     std::string line;
     bool inSection = false;
@@ -52,19 +84,36 @@ bool FindProfileString(const std::string& application, const std::string& key, s
     return false;
 }
 
-}  // namespace
-
-SHORT WinQueryProfileInt(HAB, PCSZ pszAppName, PCSZ pszKeyName, SHORT sDefault) {
-    CritSecGate();
-    if (!pszAppName || !pszKeyName) return sDefault;
+// The number that key holds in the file at `path`, as the profile holds it;
+// anything but a number counts as missing.
+std::optional<SHORT> FindProfileInt(const std::string& path, const std::string& application, const std::string& key) {
     std::string value;
-    if (!FindProfileString(pszAppName, pszKeyName, value)) return sDefault;
-    // A number as the profile holds it; anything else counts as missing.
+    if (!FindProfileString(path, application, key, value)) return std::nullopt;
     errno = 0;
     char* end = nullptr;
     long number = std::strtol(value.c_str(), &end, 10);
     if (end == value.c_str() || *end != '\0' || errno == ERANGE || number < SHRT_MIN || number > USHRT_MAX) {
-        return sDefault;
+        return std::nullopt;
     }
     return static_cast<SHORT>(number);
+}
+
+}  // namespace
+
+namespace pm {
+
+void UseProfileDefaults(std::optional<std::string> path) {
+    std::lock_guard lock(defaultsMutex);
+    defaultsForTests = std::move(path);
+}
+
+}  // namespace pm
+
+SHORT WinQueryProfileInt(HAB, PCSZ pszAppName, PCSZ pszKeyName, SHORT sDefault) {
+    CritSecGate();
+    if (!pszAppName || !pszKeyName) return sDefault;
+    // The user's own value, else the desktop's, else the caller's.
+    if (auto own = FindProfileInt(ProfilePath(), pszAppName, pszKeyName)) return *own;
+    if (auto desktop = FindProfileInt(DefaultsPath(), pszAppName, pszKeyName)) return *desktop;
+    return sDefault;
 }

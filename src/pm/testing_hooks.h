@@ -6,6 +6,7 @@
 #include "pm/pm.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ void NoteDispatched(const QMSG& qmsg);
 void RunAfterSentMessage(HWND hwnd, ULONG msg, MPARAM mp1, std::function<void()> action);
 // Called by the layer, without its lock, after a sent message was handled.
 void NoteSentHandled(HWND hwnd, ULONG msg, MPARAM mp1);
+
+// The system profile's defaults file is this one (empty: none) instead of
+// the one installed with the program; nullopt goes back to that.
+void UseProfileDefaults(std::optional<std::string> path);
 
 // Beeps rung so far (all, and WA_ERROR only).
 int BeepCount();
