@@ -17,7 +17,7 @@ fi
 [ ! -e "$prefix/bin/lpr" ] || fail "bin/lpr is installed"
 [ "$(readlink "$prefix/bin/vantrel-lpr")" = ../libexec/vantrel/lpr ] || fail "bin/vantrel-lpr is not a link to ../libexec/vantrel/lpr"
 usage=$("$prefix/bin/vantrel-lpr" --help) || fail "vantrel-lpr --help exits with $?"
-grep -q '^Usage: lpr \[-n\] \[-f\]' <<<"$usage" || fail "vantrel-lpr --help shows no usage: $usage"
+grep -q '^Usage: vantrel-lpr \[-n\] \[-f\]' <<<"$usage" || fail "vantrel-lpr --help shows no usage: $usage"
 for size in 16 22 24 32 48 64 128 256; do
   file "$prefix/share/icons/hicolor/${size}x${size}/apps/vantrel.png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" ||
     fail "the ${size}x${size} icon is not a $size x $size RGBA PNG"
