@@ -84,7 +84,7 @@ TEST_F(DialogsOnScreen, AddAPrinterAndAServerWithTheKeyboardAndTheMouse) {
         KeyOnScreen("Return");
         USER_EXPECT(robot::WaitForWindowGone("Add  server"));
         USER_EXPECT(Used(Servers()) == (Entries{{0, "HOST0 The first server"}, {1, "HOST1 Print server"}}));
-        USER_EXPECT(ServerFlags()[1] == 1);
+        USER_EXPECT(ServerFlag(1) == 1);
         Exit(frame);
     });
 }

@@ -27,7 +27,10 @@ using Entries = std::vector<std::pair<int, std::string>>;
 
 inline NameTable* Printers() { return &FetchPrinterBlock()->PrinterTable; }
 inline NameTable* Servers() { return &FetchServerBlock()->ServerTable; }
-inline SHORT* ServerFlags() { return FetchServerBlock()->ServerUnixFlags; }
+// A server's UNIX-format flag. The flags lie at an odd offset of the packed
+// block, so they are reached through the block, not through a SHORT pointer.
+inline SHORT ServerFlag(int slot) { return FetchServerBlock()->ServerUnixFlags[slot]; }
+inline void SetServerFlag(int slot, SHORT flag) { FetchServerBlock()->ServerUnixFlags[slot] = flag; }
 
 inline void Fill(NameTable* table, const Entries& entries) {
     for (const auto& [slot, text] : entries) std::snprintf(table->Entry[slot], ENTRY_LENGTH + 1, "%s", text.c_str());
