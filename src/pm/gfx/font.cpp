@@ -65,13 +65,22 @@ std::vector<FontFile> LookUpSystemFontFiles() {
     return files;
 }
 
-// The look-up, started ahead of the first use or at it.
+// The look-up, started ahead of the first use or at it; `mutex` guards `files`.
+struct SystemFontLookUp {
+    std::mutex mutex;
+    std::shared_future<std::vector<FontFile>> files;
+};
+
+SystemFontLookUp& LookUp() {
+    static SystemFontLookUp lookUp;
+    return lookUp;
+}
+
 std::shared_future<std::vector<FontFile>> SystemFontFiles(std::launch how) {
-    static std::mutex mutex;
-    static std::shared_future<std::vector<FontFile>> files;
-    std::lock_guard lock(mutex);
-    if (!files.valid()) files = std::async(how, LookUpSystemFontFiles).share();
-    return files;
+    SystemFontLookUp& lookUp = LookUp();
+    std::lock_guard lock(lookUp.mutex);
+    if (!lookUp.files.valid()) lookUp.files = std::async(how, LookUpSystemFontFiles).share();
+    return lookUp.files;
 }
 
 std::unique_ptr<Font> OpenSystemFont() {
@@ -102,6 +111,17 @@ struct Font::FreeTypeFace {
 };
 
 void Font::LookUpSystemFontAhead() { SystemFontFiles(std::launch::async); }
+
+void Font::DropSystemFontLookUp() {
+    std::shared_future<std::vector<FontFile>> dropped;
+    {
+        SystemFontLookUp& lookUp = LookUp();
+        std::lock_guard lock(lookUp.mutex);
+        dropped = std::move(lookUp.files);
+    }
+    // The last reference to an asynchronous look-up waits for its thread as
+    // it goes, outside the lock.
+}
 
 Font& Font::System() {
     static const std::unique_ptr<Font> font = OpenSystemFont();

@@ -99,12 +99,14 @@ bool SdlDisplay::Open(std::string& error) {
         error = std::string("cannot connect to the display") + (display ? std::string(" ") + display : "") + " (" +
                 SDL_GetError() + ")";
         SDL_Quit();  // what the failed start left behind (its D-Bus connection)
+        gfx::Font::DropSystemFontLookUp();
         return false;
     }
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         error = std::string("no screen (") + SDL_GetError() + ")";
         SDL_Quit();
+        gfx::Font::DropSystemFontLookUp();
         return false;
     }
     PrepareBorderlessWindows();
