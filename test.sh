@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, builds Vantrel and runs every test: a plain build,
 # then AddressSanitizer with UndefinedBehaviorSanitizer and then
 # ThreadSanitizer (the tests on real windows too, under both), then the fuzz
 # target for a short while. The parts are in scripts/suite.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps
+scripts/install-deps --tests
 
 echo "== layout of the C++ files"
 status=0
@@ -25,6 +26,12 @@ if (cd build && cpack -G DEB >/dev/null); then
 else
   status=1
 fi
+
+# Debian's own build flags (fortify, stack protector, format checks) bring
+# warnings of their own; the build must stay free of them.
+echo "== a packager's build (dpkg-buildflags)"
+(eval "$(dpkg-buildflags --export=sh)" && build build-dpkg -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BENCHMARKS=OFF) ||
+  status=1
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 build_part asan

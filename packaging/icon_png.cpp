@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Build tool: draws the program's icon with its own icon code and writes it
 // as a PNG file for the desktop's icon theme.
 //   vantrel_icon_png SIZE FILE

@@ -5,9 +5,15 @@ set(CPACK_PACKAGE_NAME vantrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Vantrel developers")
 set(CPACK_PACKAGE_CONTACT "Vantrel maintainers <maintainers@users.noreply.c-seed-849f23a9.example>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vantrel.c-seed-849f23a9.example/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print files on remote printers through their LPD servers")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# The programs stripped, their debug symbols in a package of their own
+# (vantrel-dbgsym, a .ddeb beside the .deb, found by build id). The DEB
+# generator strips them itself while it splits the symbols off: with
+# CPACK_STRIP_FILES they would be gone before.
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/fix_dbgsym_md5sums.cmake)
 set(CPACK_GENERATOR DEB)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -27,5 +33,12 @@ The tables are saved in a configuration file of Vantrel's own.
 .
 Vantrel brings its own lpr client, in /usr/libexec/vantrel and as
 vantrel-lpr, and leaves the system's lpr alone.")
+
+# Two builds of the package give the same bytes: every time stamp in it is
+# the last commit's (SOURCE_DATE_EPOCH, read when cpack runs), unless the
+# builder sets one.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/cpack_project_config.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_project_config.cmake)
 
 include(CPack)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The parts of the test suite, built and run as ./test.sh and
 # scripts/repeat-tests run them; sourced by both, from the top of the tree.
 #   plain      the plain build's tests, but those on real windows
@@ -13,10 +14,11 @@ suite_parts=(plain sdl asan asan-sdl tsan tsan-sdl)
 jobs=$(nproc)
 ctest_options=()  # given to every ctest run, after the part's own
 
+# The project's own builds: the tests too, and every warning an error.
 build() {  # build DIR [cmake options...]
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DVANTREL_TESTS=ON -DVANTREL_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Allocating and freeing the client window's configuration blocks.
 #include "app/client_blocks.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The twelve configuration blocks that hang on the main client window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file to print named by the desktop: on the command line or dropped on
 // the main window.
 #include "app/file_to_print.h"

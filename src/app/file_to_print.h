@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file to print as the desktop names it: `vantrel FILE` (the launcher's
 // %f, the file manager's Open With) and a file dropped on the main window.
 #pragma once

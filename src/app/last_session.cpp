@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Remembering the current configuration's choices between runs, and taking
 // them up again at start.
 #include "app/last_session.h"

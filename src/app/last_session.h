@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What one run leaves to the next: the configuration file last opened or
 // saved, and with it the printer, the server, the file to print and the two
 // options chosen while it was the current one, kept in the desktop settings.

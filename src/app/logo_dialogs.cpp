@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The logo stays as long as the desktop's logo setting asks; the About dialog
 // stays until the user leaves it. Esc closes the About dialog, as its system
 // menu's Close does; at the logo it does nothing, since closing the logo ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The logo shown at start-up (dialog 101) and the About dialog (100).
 #pragma once
 

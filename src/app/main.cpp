@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Vantrel: prints files on remote printers through their LPD servers.
 #include "app/file_to_print.h"
 #include "app/vantrel_main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's procedure: every menu command, the guarded close, the
 // help manager's questions and errors, and the stacks of ended workers.
 #include "app/main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's client: its blocks, its menu commands, its close.
 #pragma once
 

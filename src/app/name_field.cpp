@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printer and server names go into the lpr command line and the configuration
 // file, so their fields refuse, with a beep, every character that has no place
 // in such a name: a printer dialog's field takes a queue name, a server

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// SPDX-License-Identifier: Apache-2.0
 // The name entry field: an entry field that takes only what a printer's or a
 // server's name is made of, typed or pasted.
 #pragma once

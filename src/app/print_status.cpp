@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's client area. Everything is read afresh when it paints;
 // whoever changes what it shows invalidates the client.
 #include "app/print_status.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the main window's client area shows: the printer, the server, the
 // file and the options that a print will use, how the last print of each
 // kind ended, and how the last removal of a job from a queue went.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up, the message loop and shutdown, in that order.
 #include "app/vantrel_main.h"
 
@@ -12,6 +13,7 @@
 #include "resources/resource_ids.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -70,6 +72,13 @@ void ReportString(HWND owner, USHORT n) {
     WinMessageBox(HWND_DESKTOP, owner, text, nullptr, 0, MB_OK | MB_ICONEXCLAMATION);
 }
 
+// Start-up ends here; `why` goes to standard error, unless the window
+// system has said it already (it does when it cannot open the display).
+int StartUpFailed(const char* why) {
+    if (why) std::fprintf(stderr, "vantrel: %s\n", why);
+    return EXIT_FAILED;
+}
+
 // Character units: a quarter of the average character width across, an
 // eighth of the line height up; the products are 16-bit and unsigned.
 LONG Units(SHORT value, LONG metric, int shift) {
@@ -119,21 +128,23 @@ HWND CreateMainWindow(HWND hwndParent, ULONG flCreateFlags, PCSZ pszClass, PCSZ 
 
 int VantrelMain() {
     AppState.hab = WinInitialize(0);
-    if (!AppState.hab) return 0;
+    if (!AppState.hab) return StartUpFailed(nullptr);
     AppState.hmq = WinCreateMsgQueue(AppState.hab, 0);
-    if (!AppState.hmq) return 0;
-    if (!RegisterWindowClasses()) return 0;
+    if (!AppState.hmq) return StartUpFailed("cannot create the message queue");
+    if (!RegisterWindowClasses()) return StartUpFailed("cannot register the window classes");
 
-    // Closing the logo ends the program; it is the only thread so far.
+    // Closing the logo ends the program, as the user asked; it is the only
+    // thread so far.
     auto overDesktop = reinterpret_cast<PVOID>(static_cast<std::uintptr_t>(HWND_DESKTOP));
-    if (WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, INITIALMSGPROC, 0, IDD_LOGO, overDesktop) == 0) DosExit(EXIT_THREAD, 1);
+    if (WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, INITIALMSGPROC, 0, IDD_LOGO, overDesktop) == 0)
+        DosExit(EXIT_THREAD, EXIT_NORMAL_END);
 
     SetUpHelp();
 
     WinLoadString(AppState.hab, 0, IDS_TITLE, sizeof szTitle, szTitle);
     AppState.hwndFrame = CreateMainWindow(HWND_DESKTOP, MAIN_WINDOW_FLAGS, AppState.szClassName, szTitle, ID_MAINWINDOW,
                                           0, 0, 0, 0, &AppState.hwndClient, 0, SWP_SHOW);
-    if (!AppState.hwndFrame) return 0;
+    if (!AppState.hwndFrame) return StartUpFailed("cannot create or place the main window");
     if (AppState.hwndHelpInstance) WinAssociateHelpInstance(AppState.hwndHelpInstance, AppState.hwndFrame);
     AddSwitchEntry();
     AppState.ConfigModified = 0;
@@ -148,5 +159,5 @@ int VantrelMain() {
     if (AppState.hwndHelpInstance) WinDestroyHelpInstance(AppState.hwndHelpInstance);
     WinDestroyWindow(AppState.hwndFrame);
     WinDestroyMsgQueue(AppState.hmq);
-    return static_cast<int>(WinTerminate(AppState.hab));
+    return WinTerminate(AppState.hab) ? EXIT_NORMAL_END : EXIT_FAILED;
 }

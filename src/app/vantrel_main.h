@@ -1,9 +1,17 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's main thread, from start-up to shutdown.
 #pragma once
 
 #include "pm/pm.h"
 
-// Returns the process's exit code: 0 when start-up fails, 1 after a normal end.
+// The process's exit codes, as a shell or a launcher reads them: success
+// after a normal end and after the logo was closed; failure when start-up
+// failed (with a line on standard error saying why) or the window system
+// could not be ended.
+inline constexpr int EXIT_NORMAL_END = 0;
+inline constexpr int EXIT_FAILED = 1;
+
+// Returns the process's exit code.
 int VantrelMain();
 
 BOOL RegisterWindowClasses();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The twelve blocks that hold the configuration. They hang on the client
 // window's words and are fetched afresh from there each time they are needed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading and saving the configuration: the header line, then one line per
 // used printer slot, then one per used server slot.
 #include "config/config_file.h"

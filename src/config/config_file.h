@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The configuration file: the printer table, the server table and the
 // servers' UNIX-format flags as masked text lines, one entry a line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Splitting a configuration line into slot number, keyword and entry.
 #include "config/config_line_fields.h"
 

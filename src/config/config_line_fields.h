@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What one line after the header of a configuration file says.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Composing the lines of a configuration and storing the lines read.
 #include "config/config_lines.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lines of a configuration file apart from the file and the windows: the
 // lines a configuration gives, and what a line read gives to the tables.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one-byte mask of every character of the configuration file.
 //
 // A character whose masked form is NUL, LF, CR or 26 (the end-of-file mark of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Path composition shared by the configuration file and the print command.
 #include "config/file_path.h"
 

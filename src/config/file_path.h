@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Composing the path of a FileSpec: the directory, a separator unless the
 // directory already ends with one, and the file name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Offering back the old content of a file whose save did not end.
 #include "config/kept_copy_question.h"
 

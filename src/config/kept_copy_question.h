@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The question a load asks when it finds the copy of the file's old content
 // that a save kept while writing over the file and never removed: the save
 // did not end, so the file may hold part of the new content.

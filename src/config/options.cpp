@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading and setting the options' check marks on the main frame's menu.
 #include "config/options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two print options, held as check marks of the main menu's items.
 // IDM_NOLPRMESSAGES ("~No lpr messages"): the command line begins "lpr -n "
 // instead of "start /c lpr ". IDM_UNIXFORMAT ("~Unix format"): it carries "-f ".

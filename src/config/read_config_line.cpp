@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading one masked line of the configuration file.
 #include "config/config_file.h"
 

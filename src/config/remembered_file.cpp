@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Remembering the current configuration file between runs.
 #include "config/remembered_file.h"
 

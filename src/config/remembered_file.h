@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The configuration file last opened or saved, kept in the desktop settings
 // (the system profile, application "Vantrel") so that the next start can
 // open it again. The configuration file itself holds nothing of this.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The box that reports a configuration file that cannot be opened, read or written.
 #include "config/config_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ResetConfiguration: empties the selected blocks and checks both options.
 #include "config/reset_configuration.h"
 

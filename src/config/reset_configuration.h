@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Emptying chosen groups of the configuration blocks (File > New, and every load).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Browsing the file system from the file dialogs. Every fill lists the
 // process's current drive and directory afresh; opening a directory or a
 // drive changes them for the whole process, and nothing puts them back.

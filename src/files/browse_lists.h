@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lists that the three file dialogs browse with: the sub-directories and
 // drives of the process's current directory, the files there that match the
 // dialog's pattern, and the current drive and directory as text.

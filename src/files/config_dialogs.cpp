@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Open and Save configuration dialogs: the same browsing as the other
 // file dialogs over "*.ini", then the file operation on button 1.
 #include "files/config_dialogs.h"

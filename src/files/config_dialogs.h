@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialogs 102 and 103: name the configuration file to open or to save, then
 // open or save it, and close only when that worked.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Refusing names that the fields would cut.
 #include "files/cut_names.h"
 

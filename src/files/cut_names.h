@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Names that the program's fixed fields would cut. A directory or file name
 // acted on cut would print, open or overwrite some other file than the one
 // the user chose, so a cut name is refused instead of stored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening a file dialog and taking the user's choice from it.
 #include "files/file_choice.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the three file dialogs do alike when they open and when the user
 // takes the choice: the fields, the lists and the dialog's FileSpec.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Select-file-to-print dialog. While it is open AppState.hwndFileDialog
 // names it, so that the print workers can reach its Print button and own
 // their messages by it; every way out sets it back to 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform's scalar types, shared by the kernel calls and the window system.
 #pragma once
 

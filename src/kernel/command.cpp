@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command processor: starts a program with its arguments as they are,
 // never through a shell, and waits for it to end.
 #include "kernel/dos.h"

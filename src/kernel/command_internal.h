@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Layer-internal: starting and waiting for programs, shared by the command
 // processor and its terminal sessions.
 #pragma once

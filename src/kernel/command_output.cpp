@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a program writes to its standard error, read through a pipe: passed
 // on where it went before, and its last line kept for the caller to show.
 #include "kernel/command_internal.h"

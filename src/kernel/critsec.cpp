@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The critical section: while one thread holds it, every other thread stops
 // at its next call into the layer, until the holding thread ends.
 #include "kernel/dos.h"

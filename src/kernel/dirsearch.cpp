@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Directory search: one entry per call, from a handle that remembers where
 // the search stands. The default handle is shared by every search of the
 // process; a new search on it starts afresh.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Kernel calls: segments, threads, the critical section, drives and current
 // directories, directory search and the command processor.
 #pragma once

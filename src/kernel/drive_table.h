@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Layer-internal: paths named the way the program names them, resolved
 // against the drives and their current directories.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drives and their current directories. C: is "/", D: onwards are the other
 // mounted file systems that hold user files; each keeps its own current
 // directory, and the current drive's is the process's working directory.
@@ -43,6 +44,12 @@ DriveTable& Table() {
 
 std::string DirectoryOf(const Drive& drive) { return JoinPath(drive.mountPoint, drive.currentDirectory); }
 
+// The process's working directory follows the current drive's, for the
+// programs it starts. Where a drive's directory cannot be entered (a missing
+// medium), the process stays where it was: the drive is still selected, and
+// searching it is what fails, from the table's directory, not the process's.
+bool FollowWithWorkingDirectory(const std::string& directory) { return chdir(directory.c_str()) == 0; }
+
 // The drive whose mount point holds path most closely.
 std::optional<std::size_t> DriveHolding(const DriveTable& table, std::string_view path) {
     std::optional<std::size_t> best;
@@ -74,7 +81,7 @@ void Load(DriveTable& table, const std::vector<std::string>& mountPoints) {
         Drive& drive = table.drives[*holder];
         drive.currentDirectory = PathBelow(NormalizeAbsolutePath(cwd), drive.mountPoint);
     } else if (!table.drives.empty()) {
-        (void)chdir(table.drives.front().mountPoint.c_str());
+        FollowWithWorkingDirectory(table.drives.front().mountPoint);
     }
 }
 
@@ -142,9 +149,7 @@ APIRET DosSelectDisk(USHORT usDriveNumber) {
     const std::optional<std::size_t> index = DriveIndex(table, usDriveNumber);
     if (!index) return ERROR_INVALID_DRIVE;
     table.current = *index;
-    // A drive whose directory cannot be entered (a missing medium) is still
-    // selected; searching it is what fails.
-    (void)chdir(DirectoryOf(table.drives[*index]).c_str());
+    FollowWithWorkingDirectory(DirectoryOf(table.drives[*index]));
     return NO_ERROR;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Copying extended attributes: user.*, the POSIX ACL (system.posix_acl_access),
 // security labels, whatever the file system keeps beside a file's content.
 #include "kernel/file_attributes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A file's extended attributes (its ACL and security label among them) carried
 // over to the new file that is to take its place.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing files a step at a time, each step on the disk before the next.
 #include "kernel/file_writes.h"
 

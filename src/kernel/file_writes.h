@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The kernel's own steps for writing files so that a kill or a crash at any
 // point leaves something whole: used by the file replacement and the kept
 // copies it makes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Copies of a file's old content, kept while a save writes over the file in
 // place: beside the file where its folder takes a new file, else under the
 // user's state directory. A copy still there at the next load was left by a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The copy of a file's old content that a save keeps while it writes the file
 // over in place (the kernel's side; dos.h has what the program may call).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which mounted file systems become drives.
 #include "kernel/mount_table.h"
 

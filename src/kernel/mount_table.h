@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Layer-internal: which mounted file systems become drives.
 #pragma once
 

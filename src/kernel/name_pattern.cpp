@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // File-name patterns of the directory search.
 #include "kernel/name_pattern.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Layer-internal: file-name patterns of the directory search.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Kernel state that lives until the process ends and is never destroyed:
 // detached worker threads may still be inside the kernel while exit() runs
 // the static destructors, so their state must outlive every thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Native paths: their lexical handling, and the platform's errors for them.
 #include "kernel/path_names.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lexical handling of native paths, shared by the drive table and the
 // directory search. Nothing here touches the file system.
 #pragma once

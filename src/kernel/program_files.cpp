@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's own files, found from the running executable.
 #include "kernel/program_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the program's own files are. They are found from the running
 // executable, so the build tree, an installed prefix and a prefix moved
 // elsewhere all work without a setting:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Replacing a file by a new one without losing the old one on the way, and
 // without changing what the file is: its links, its owner, its permissions,
 // its ACL and other extended attributes.

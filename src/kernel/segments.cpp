@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Segments: memory blocks named by 16-bit selectors, so that a 32-bit window
 // word can hold a far address (selector << 16 | offset) to a block.
 #include "kernel/dos.h"

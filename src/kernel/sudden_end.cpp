@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ending the process from any thread at any moment, once no file is half written.
 #include "kernel/sudden_end.h"
 

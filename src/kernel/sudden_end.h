@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ending the process suddenly, from any thread, without leaving a file half
 // written. Free of the kernel's other types, so that code that includes
 // system headers which define names of their own (Xlib's BOOL) can call it.

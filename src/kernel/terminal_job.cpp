@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job file's format.
 #include "kernel/terminal_job.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A job for a terminal window. A terminal takes its command as text of its
 // own and some split, join or re-parse it, so no user text may reach its
 // command line: it is handed exactly one argument, the path of an executable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A command in a terminal window of its own, through a job file (see
 // terminal_job.h): the terminal is handed one path that no user text reaches.
 #include "kernel/command_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Threads of the program: thread start on a stack segment of the program's,
 // thread end, and the end of the process.
 #include "kernel/critsec_internal.h"

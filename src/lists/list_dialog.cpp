@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message handling of the printer and server dialogs: opening, picking a
 // list item, the focus-loss check of the name field, the UNIX-format check
 // box, and the four actions.
@@ -180,9 +181,11 @@ void Delete(const ListSide& side, const ListDialogState& state, HWND dialog) {
     if (!DeleteNameEntry(dialog, IDE_DELETE_NAME, state.LastUsedSlot, side.Table(), name->szName, side.notFound))
         return;
     if (side.Servers) {
-        SHORT* flags = side.Servers()->ServerUnixFlags;
-        if (freed != state.LastUsedSlot) flags[freed] = flags[state.LastUsedSlot];
-        flags[state.LastUsedSlot] = 0;
+        // The flags lie at an odd offset of the packed block: reached through
+        // the block, never through a SHORT pointer, which would be misaligned.
+        ServerBlock* servers = side.Servers();
+        if (freed != state.LastUsedSlot) servers->ServerUnixFlags[freed] = servers->ServerUnixFlags[state.LastUsedSlot];
+        servers->ServerUnixFlags[state.LastUsedSlot] = 0;
     }
     WinDismissDlg(dialog, 1);
 }

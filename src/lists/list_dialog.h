@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the printer dialogs and their server twins share: one message handler
 // for the four kinds of dialog, told which table and texts it works on.
 #pragma once

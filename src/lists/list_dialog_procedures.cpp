@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The eight dialog procedures: each keeps its own state and hands its
 // messages to the shared handler with its side and its action.
 #include "lists/list_dialog.h"

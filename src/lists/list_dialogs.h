@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The eight printer and server dialogs (105 to 112), run by WinDlgBox with
 // the main client window as owner and creation parameter. Each ends with 1
 // after its action and with 0 otherwise.

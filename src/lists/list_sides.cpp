@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer side and the server side of the list dialogs.
 #include "lists/list_dialog.h"
 

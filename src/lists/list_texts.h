@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The texts that the printer and server dialogs hand to the name table
 // operations for their refusals.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Finding, adding, changing and deleting entries of a name table, and
 // listing them in a dialog's list box.
 #include "lists/name_table.h"

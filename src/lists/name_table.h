@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The operations on the printer and server tables that the list dialogs use.
 // The changing ones show the dialog's refusal themselves and set
 // ConfigModified to 1 when they change the table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading an acknowledgement and, after a refusal, the reason the server gives.
 #include "lpd/acknowledgement.h"
 

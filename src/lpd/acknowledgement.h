@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Waiting for the server's answer to a step: a zero byte, or a refusal
 // followed by the server's own reason.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Moving bytes to and from an LPD server with deadlines. The socket is
 // non-blocking; every wait is a poll() bounded by the step's deadline.
 #include "lpd/connection.h"

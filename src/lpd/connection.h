@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One TCP connection to an LPD server, with a deadline on every wait.
 #pragma once
 

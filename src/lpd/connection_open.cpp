@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening the connection. Every address of the server gets its chance: a new
 // attempt starts every 250 ms while the earlier ones still wait (as RFC 8305
 // does), so an address that never answers cannot use up the others' time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Composing the control file and the names it carries.
 #include "lpd/control_file.h"
 

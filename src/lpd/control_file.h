@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The control file of a print job: who sends it, what it is called, and how
 // the server is to print its one data file.
 #pragma once

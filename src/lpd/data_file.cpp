@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening, spooling, measuring and reading the job's file.
 #include "lpd/data_file.h"
 

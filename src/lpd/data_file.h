@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file of a print job. Its bytes go in bounded pieces, so memory does not
 // grow with the file: as they are, straight from the file to the socket; in
 // UNIX format read a part at a time and converted in place, after one pass

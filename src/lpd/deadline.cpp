@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Deadlines and the time limits taken from the environment.
 #include "lpd/deadline.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Time limits of the exchange. Every step has one absolute deadline, so a
 // server that trickles bytes cannot keep a step alive forever.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The receive-job exchange: request, control file, data file, each answered
 // by the server before the next goes out.
 #include "lpd/job.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sending one file as one print job (the receive-job exchange).
 #pragma once
 

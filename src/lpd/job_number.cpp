@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The per-user job number counter.
 #include "lpd/job_number.h"
 
@@ -66,10 +67,22 @@ std::optional<std::filesystem::path> PrivateTemporaryDirectory() {
     return directory;
 }
 
+// Makes the directory and those above it that are missing, each for the user
+// alone (0700), as the base directory rules ask of the state directory and
+// its parents: the counter tells others nothing of the user's printing.
+// Directories that are there already are left as they are.
+bool MakePrivateDirectories(const std::filesystem::path& directory) {
+    std::filesystem::path prefix;
+    for (const std::filesystem::path& part : directory) {
+        prefix /= part;
+        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat info {};
+    return stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::optional<int> AdvanceCounter(const std::filesystem::path& directory) {
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (error) return std::nullopt;
+    if (!MakePrivateDirectories(directory)) return std::nullopt;
     std::string path = (directory / "lpr-job-number").string();
     UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd.valid()) return std::nullopt;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Job numbers, 000 to 999, from a counter per user that survives the process.
 #pragma once
 

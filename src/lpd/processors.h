@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How many processors this process may run on: the threads that read a file
 // side by side are sized by it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Job rows of LPRng's and BSD lpd's queue listings.
 #include "lpd/queue_listing.h"
 

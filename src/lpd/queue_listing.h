@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the jobs out of a queue listing. Servers word their listings each
 // in their own way; the rows that name a job are recognised for LPRng and for
 // BSD lpd, whose listings give every job's number.

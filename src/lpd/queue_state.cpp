@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The queue state requests.
 #include "lpd/queue_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The state of a remote queue, short or long, as the server words it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The remove-jobs request: 05 queue SP agent SP job... LF, answered with free
 // text up to the server's close.
 #include "lpd/remove_jobs.h"

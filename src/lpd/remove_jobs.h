@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Asking a server to take jobs out of a queue (the remove-jobs request).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The outcome of an exchange with an LPD server: what went wrong, in a form a
 // caller can act on, and a message that tells the user.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a server address as the user writes it.
 #include "lpd/server_address.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where an LPD server is: a host name or address and a port.
 #pragma once
 

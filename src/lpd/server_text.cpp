@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cleaning text from a server.
 #include "lpd/server_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text that a server sends back (a refusal, a queue state), and any text of
 // a message, made safe to show.
 #pragma once

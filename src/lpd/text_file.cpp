@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Telling text from files that go to the printer as they are.
 #include "lpd/text_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether a file is text, which UNIX format may convert, or something a
 // printer reads as it is: its carriage returns and a last Ctrl-Z are data
 // there, and dropping them damages the file.

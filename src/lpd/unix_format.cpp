@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Conversion to UNIX format.
 #include "lpd/unix_format.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Conversion of a file to UNIX format, a chunk at a time: each carriage return
 // + line feed pair becomes a line feed, and a Ctrl-Z that closes the file is
 // dropped. Everything else, a lone carriage return included, stays as it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Counting a file's size in UNIX format, in slices read side by side.
 #include "lpd/unix_format_size.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The size a file takes in UNIX format, which the server is told before the
 // data. A large file is counted in a few slices at once, one thread each: the
 // count is a whole pass over the file before the first byte can go.

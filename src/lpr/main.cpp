@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lpr: sends one file, or standard input, as one print job to a queue on an LPD server.
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,9 @@
 
 namespace {
 
+// Messages begin with the name the program was run as.
+std::string programName = "lpr";
+
 std::string Destination(const LprOptions& options) {
     return "queue " + options.queue + " on " + options.server.ToText();
 }
@@ -17,7 +21,7 @@ std::string Destination(const LprOptions& options) {
 // Every message goes out escaped: it can carry a file name, a host name or a
 // server's words, none of which may act on the terminal.
 void Say(std::FILE* stream, const std::string& message) {
-    std::fprintf(stream, "lpr: %s\n", lpd::ShowableText(message).c_str());
+    std::fprintf(stream, "%s: %s\n", programName.c_str(), lpd::ShowableText(message).c_str());
 }
 
 // LPR_SHOW_FAILURE=1: -n keeps quiet but for the one line that says why lpr
@@ -30,23 +34,24 @@ bool ShowFailureWhenQuiet() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    programName = lpd::ShowableText(LprProgramName(argc > 0 ? argv[0] : nullptr));
     LprOptions options;
     std::string error;
     if (!ParseLprOptions(argc, argv, options, error)) {
         if (!options.quiet) {
             Say(stderr, error);
-            std::fputs(kLprUsage, stderr);
+            std::fputs(LprUsage(programName).c_str(), stderr);
         } else if (ShowFailureWhenQuiet()) {
             Say(stderr, error);
         }
         return 2;
     }
     if (options.help) {
-        std::fputs(kLprUsage, stdout);
+        std::fputs(LprUsage(programName).c_str(), stdout);
         return 0;
     }
     if (options.version) {
-        std::fputs("lpr (Vantrel) " VANTREL_VERSION "\n", stdout);
+        std::printf("%s (Vantrel) %s\n", programName.c_str(), VANTREL_VERSION);
         return 0;
     }
     lpd::Timeouts timeouts;

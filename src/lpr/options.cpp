@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lpr command line.
 #include "lpr/options.h"
 
@@ -7,24 +8,26 @@
 #include "lpd/data_file.h"
 #include "lpd/job.h"
 
-const char kLprUsage[] =
-    "Usage: lpr [-n] [-f] [-pQUEUE] [-sSERVER] [FILE]\n"
+namespace {
+
+constexpr const char* kUsageAfterName =
+    " [-n] [-f] [-pQUEUE | -PQUEUE[@SERVER]] [-sSERVER | -HSERVER] [FILE]\n"
     "Sends FILE as one print job to QUEUE on the LPD server SERVER; with FILE \"-\",\n"
     "or without FILE when standard input is a file or a pipe, what comes in on it.\n"
     "  -n        print no messages; the exit status tells how the job ended\n"
     "  -f        send the file in UNIX format: CR LF becomes LF, a closing Ctrl-Z is dropped\n"
     "            (a file that is not text, such as PDF, PostScript or PCL, goes as it is)\n"
     "  -pQUEUE   the queue (default: $PRINTER, else lp)\n"
+    "  -PQUEUE[@SERVER]  the queue, and the server after an @\n"
     "  -sSERVER  the server as HOST, HOST:PORT or [ADDRESS]:PORT\n"
     "            (default: $LPD_SERVER, else localhost; port $LPD_PORT, else 515)\n"
+    "  -HSERVER  the same as -s\n"
     "  --help    show this text\n"
-    "  --version show lpr's version\n"
+    "  --version show the version\n"
     "LPR_TIMEOUT=N sets every time limit to N seconds (1 to 86400).\n"
     "LPR_SHOW_FAILURE=1 makes -n still say why a job failed, on standard error.\n"
     "Exit status: 0 when the server accepted the whole job, 1 when it did not,\n"
     "2 when the command line is wrong.\n";
-
-namespace {
 
 std::string FromEnvironment(const char* name, const char* fallback) {
     const char* value = std::getenv(name);
@@ -32,6 +35,14 @@ std::string FromEnvironment(const char* name, const char* fallback) {
 }
 
 }  // namespace
+
+std::string LprProgramName(const char* argv0) {
+    std::string_view path = argv0 != nullptr ? argv0 : "";
+    std::string_view name = path.substr(path.find_last_of('/') + 1);
+    return name.empty() ? "lpr" : std::string(name);
+}
+
+std::string LprUsage(const std::string& name) { return "Usage: " + name + kUsageAfterName; }
 
 bool ParseLprOptions(int argc, char** argv, LprOptions& options, std::string& error) {
     auto fail = [&error](std::string problem) {
@@ -73,7 +84,7 @@ bool ParseLprOptions(int argc, char** argv, LprOptions& options, std::string& er
                 options.quiet = true;
             } else if (letter == 'f') {
                 options.unix_format = true;
-            } else if (letter == 'p' || letter == 's') {
+            } else if (letter == 'p' || letter == 'P' || letter == 's' || letter == 'H') {
                 std::string value;
                 if (j + 1 < arg.size())
                     value = std::string(arg.substr(j + 1));
@@ -81,7 +92,16 @@ bool ParseLprOptions(int argc, char** argv, LprOptions& options, std::string& er
                     value = argv[++i];
                 else
                     fail(std::string("option -") + letter + " needs a value");
-                if (letter == 'p') {
+                if (letter == 'P') {
+                    // QUEUE@SERVER, split at the first @: a queue name holds none.
+                    if (std::size_t at = value.find('@'); at != std::string::npos) {
+                        server_text = value.substr(at + 1);
+                        have_server = true;
+                        if (server_text.empty()) fail("no server after the @ of -P " + value);
+                        value.resize(at);
+                    }
+                }
+                if (letter == 'p' || letter == 'P') {
                     options.queue = value;
                     have_queue = true;
                 } else {

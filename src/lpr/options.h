@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the lpr command line and the environment ask for.
 #pragma once
 
@@ -16,10 +17,16 @@ struct LprOptions {
     std::string file;
 };
 
-extern const char kLprUsage[];
+// The name the program was run as (the last part of argv[0]): lpr when
+// Vantrel runs it, vantrel-lpr on the command line.
+std::string LprProgramName(const char* argv0);
 
-// Reads `lpr [-n] [-f] [-pQUEUE] [-sSERVER] [FILE]` (option values also as the
-// next argument) and fills in what the command line leaves out from PRINTER,
-// LPD_SERVER and LPD_PORT. Returns false with the first problem in `error`;
-// `quiet` is still set when -n was given.
+// The usage text, for the program run as `name`.
+std::string LprUsage(const std::string& name);
+
+// Reads `lpr [-n] [-f] [-pQUEUE | -PQUEUE[@SERVER]] [-sSERVER | -HSERVER]
+// [FILE]` (option values also as the next argument; where the queue or the
+// server is given twice, the last one counts) and fills in what the command
+// line leaves out from PRINTER, LPD_SERVER and LPD_PORT. Returns false with
+// the first problem in `error`; `quiet` is still set when -n was given.
 bool ParseLprOptions(int argc, char** argv, LprOptions& options, std::string& error);

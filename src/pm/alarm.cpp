@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bell: rung through the driver and counted, so a test can see a beep.
 #include "kernel/dos.h"
 #include "pm/core.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Anchor blocks and message queues: a thread's entry into the window system.
 #include "kernel/dos.h"
 #include "pm/core.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layer's own window classes, registered when the display opens, and the
 // few things the controls share.
 #include "pm/controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Buttons: push buttons (plain, default and help style) and check boxes. A
 // click is a press and a release inside the button, or the space bar on a
 // focused one; Enter is the dialog's business and goes on to the owner.

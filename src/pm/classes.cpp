@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window classes: process-wide, and registering a name again replaces it.
 #include "kernel/dos.h"
 #include "pm/core.h"

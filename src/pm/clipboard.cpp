@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The clipboard as the program reads it: opened by one thread at a time, its
 // text handed out in a segment that the clipboard keeps until it is closed.
 // The text itself is the display's (the driver holds it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layer's controls: each registers its window class from its own file;
 // what they share in talking to their owners is here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window system's inner objects: windows, classes, per-thread queues, and
 // the one lock that guards them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The default processing of messages that a window procedure leaves alone.
 #include "kernel/dos.h"
 #include "pm/core.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dialog manager: dialogs built from templates, their modal loop and
 // their end.
 #include "kernel/dos.h"

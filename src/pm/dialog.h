@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dialog manager's inner parts, shared by dialogs from templates and by
 // message boxes: the dialog frame, a dialog's own state, the modal loop.
 #pragma once

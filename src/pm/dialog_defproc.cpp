@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Apache-2.0
+// SPDX-License-Identifier: Apache-2.0
+// SPDX-License-Identifier: Apache-2.0
 // The dialog manager's default processing: moving along the tab stops and
 // to mnemonics, the default push button, Esc, closing, and help.
 #include "kernel/dos.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reaching a dialog's controls by their ids. Safe from any thread: the
 // window lookups are made under the layer's lock and the messages cross
 // threads as every WinSendMsg does.

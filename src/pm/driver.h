@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the window system asks of a display driver: show top-level windows,
 // ring the bell, hold the clipboard, pump native events. What a driver may
 // call in the layer in return (native input, the windows' pictures) is in

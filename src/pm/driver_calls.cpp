@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layer's side of the calls a display driver makes (driver_calls.h),
 // apart from input, which input.cpp takes.
 #include "pm/core.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a display driver may call in the window system, besides the public
 // Win* calls of pm.h: hand over native input, show a window's picture, and
 // keep the layer's idea of the screen what the user sees. A driver includes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The entry field: one line of text with a cursor, a selection, a text limit
 // and the clipboard. Keys it has no use for go on to its owner, the dialog.
 //

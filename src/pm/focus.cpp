@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The focus window and the active top-level window.
 #include "kernel/dos.h"
 #include "pm/core.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frame window (WC_FRAME): holds the title bar, system menu, minimise and
 // maximise buttons, menu bar and client, lays them out, sizes and moves
 // itself, turns the system keys into commands, and hands its client what is

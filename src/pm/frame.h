@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frame window's parts that its controls and the dialog manager share:
 // its sizes, and the drawing of a title bar and of the title bar's buttons.
 #pragma once

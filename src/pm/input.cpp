@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input path: a driver (or the robot, at the same point) hands native
 // keyboard and mouse events to the layer; the thread that owns the target
 // window turns them into WM_CHAR and mouse messages as it fetches them.

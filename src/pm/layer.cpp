@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layer's shared tables: windows, classes, thread contexts, hooks.
 #include "pm/core.h"
 #include "kernel/dos.h"

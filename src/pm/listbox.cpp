@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The list box: a column of texts with at most one selected, scrolled by its
 // own scroll bars, worked by keyboard and mouse; it tells its owner what the
 // user did with WM_CONTROL notifications.

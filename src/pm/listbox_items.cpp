@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The list box's item store and its collation.
 #include "pm/listbox_items.h"
 

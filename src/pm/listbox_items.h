@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The items of a list box: an ordered sequence of 8-bit texts that stays fast
 // for sorted insertion of many thousands of items.
 #pragma once

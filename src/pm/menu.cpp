@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The menu control (WC_MENU): a menu bar or a pull-down, its items, and the
 // MM_* messages that read and change them.
 #include "pm/menu.h"

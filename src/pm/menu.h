@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The menu control's inner parts: its items, its sizes, and menu mode (the
 // time while a menu bar holds the focus and its pull-downs are open).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How menus look: a grey bar, pull-downs with a raised edge, the highlighted
 // item in the selection colours, check marks, grey disabled items, etched
 // separators, and the pictures of the title bar's buttons.

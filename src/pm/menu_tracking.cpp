@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Menu mode: while the user moves through a menu bar and its pull-downs, the
 // bar holds the focus and the mouse capture, opens and closes the pull-downs,
 // and, when an item is chosen, leaves menu mode and posts the item's command.

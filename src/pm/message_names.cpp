@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message-name table and the trace of the messages that windows receive.
 #include "pm/message_names.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The names of the window system's messages, for traces and test failures.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Posting, sending, fetching and dispatching messages; timers.
 #include "kernel/dos.h"
 #include "pm/core.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Message boxes: a modal dialog made on the spot from the text, the caption
 // and the style, answering with the MBID_* of the button pressed.
 #include "kernel/dos.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Message box icons as shapes measured by their distance from each pixel, so
 // that they come out sharp and smooth-edged at whatever size the display
 // scale asks for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pictures of the message box styles, drawn from shapes at the size asked.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Presentation spaces: painting a window into its top-level framebuffer.
 #include "kernel/dos.h"
 #include "pm/core.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Painting in window coordinates onto the top-level window's surface.
 #include "pm/painter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a presentation space draws with: the calls of painting in window
 // coordinates, carried out on the top-level window's surface.
 #pragma once

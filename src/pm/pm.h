@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window system's calls, types and constants, as the program uses them.
 #pragma once
 

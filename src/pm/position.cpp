@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window positions and sizes, coordinate mapping and system values.
 #include "kernel/dos.h"
 #include "pm/core.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Presentation parameters: the font a window draws in, set on the window
 // itself.
 #include "kernel/dos.h"

@@ -1,20 +1,34 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system profile: an INI text file of the layer's own that holds the
 // desktop's settings, such as how long a program's logo stays, and what
-// programs keep there of their own.
+// programs keep there of their own. Each user has one; under it lies the
+// desktop's defaults file, installed with the program, so that a fresh user
+// gets the desktop's settings and their own file only says where they differ.
 #include "kernel/dos.h"
+#include "kernel/path_names.h"
+#include "kernel/program_files.h"
 #include "pm/pm.h"
+#include "pm/testing_hooks.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+constexpr const char* DEFAULTS_FILE = "system.ini";
+
+std::mutex defaultsMutex;
+std::optional<std::string> defaultsForTests;  // guarded by defaultsMutex
 
 // $VANTREL_SYSTEM_PROFILE, else $XDG_CONFIG_HOME/vantrel/system.ini, else
 // ~/.config/vantrel/system.ini.
@@ -24,6 +38,21 @@ std::string ProfilePath() {
         return std::string(config) + "/vantrel/system.ini";
     }
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/vantrel/system.ini";
+    return {};
+}
+
+// The desktop's defaults: system.ini among the program's data files (beside
+// the help library: PREFIX/share/vantrel, or the build tree's bin); empty
+// when there is none.
+std::string DefaultsPath() {
+    {
+        std::lock_guard lock(defaultsMutex);
+        if (defaultsForTests) return *defaultsForTests;
+    }
+    for (const std::string& dir : OwnDataDirectories()) {
+        std::string path = JoinPath(dir, DEFAULTS_FILE);
+        if (access(path.c_str(), R_OK) == 0) return path;
+    }
     return {};
 }
 
@@ -39,10 +68,10 @@ std::string Trim(const std::string& s) {
 // start-up does not wait for it or read it without end.
 constexpr ULONG kProfileLimit = 64 * 1024;
 
-// The profile's text; empty when there is none that may be read.
-std::string ReadProfileText() {
+// The text of the profile at `path`; empty when there is none that may be read.
+std::string ReadProfileText(const std::string& path) {
     std::FILE* file = nullptr;
-    if (DosOpenBoundedFile(ProfilePath().c_str(), kProfileLimit, &file) != NO_ERROR) return {};
+    if (path.empty() || DosOpenBoundedFile(path.c_str(), kProfileLimit, &file) != NO_ERROR) return {};
     std::string text;
     char buffer[4096];
     for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
@@ -70,18 +99,20 @@ ProfileLine Parse(const std::string& raw) {
     return parsed;
 }
 
-std::vector<ProfileLine> ReadProfile() {
+std::vector<ProfileLine> ReadProfile(const std::string& path) {
     std::vector<ProfileLine> lines;
-    std::istringstream file(ReadProfileText());
+    std::istringstream file(ReadProfileText(path));
     std::string line;
     while (std::getline(file, line)) lines.push_back(Parse(line));
     return lines;
 }
 
-// The value of key in [application], or false when the file or key is missing.
-bool FindProfileString(const std::string& application, const std::string& key, std::string& value) {
+// The value of key in [application] of the file at `path`, or false when the
+// file or key is missing.
+bool FindProfileString(const std::string& path, const std::string& application, const std::string& key,
+                       std::string& value) {
     bool inSection = false;
-    for (const ProfileLine& line : ReadProfile()) {
+    for (const ProfileLine& line : ReadProfile(path)) {
         if (line.isSection) {
             inSection = line.name == application;
         } else if (inSection && !line.name.empty() && line.name == key) {
@@ -161,28 +192,47 @@ bool WriteProfile(const std::string& path, const std::vector<ProfileLine>& lines
     return CommitReplacement(&file) == NO_ERROR;
 }
 
-}  // namespace
-
-SHORT WinQueryProfileInt(HAB, PCSZ pszAppName, PCSZ pszKeyName, SHORT sDefault) {
-    CritSecGate();
-    if (!pszAppName || !pszKeyName) return sDefault;
+// The number that key holds in the file at `path`, as the profile holds it;
+// anything but a number counts as missing.
+std::optional<SHORT> FindProfileInt(const std::string& path, const std::string& application, const std::string& key) {
     std::string value;
-    if (!FindProfileString(pszAppName, pszKeyName, value)) return sDefault;
-    // A number as the profile holds it; anything else counts as missing.
+    if (!FindProfileString(path, application, key, value)) return std::nullopt;
     errno = 0;
     char* end = nullptr;
     long number = std::strtol(value.c_str(), &end, 10);
     if (end == value.c_str() || *end != '\0' || errno == ERANGE || number < SHRT_MIN || number > USHRT_MAX) {
-        return sDefault;
+        return std::nullopt;
     }
     return static_cast<SHORT>(number);
+}
+
+}  // namespace
+
+namespace pm {
+
+void UseProfileDefaults(std::optional<std::string> path) {
+    std::lock_guard lock(defaultsMutex);
+    defaultsForTests = std::move(path);
+}
+
+}  // namespace pm
+
+SHORT WinQueryProfileInt(HAB, PCSZ pszAppName, PCSZ pszKeyName, SHORT sDefault) {
+    CritSecGate();
+    if (!pszAppName || !pszKeyName) return sDefault;
+    // The user's own value, else the desktop's, else the caller's.
+    if (auto own = FindProfileInt(ProfilePath(), pszAppName, pszKeyName)) return *own;
+    if (auto desktop = FindProfileInt(DefaultsPath(), pszAppName, pszKeyName)) return *desktop;
+    return sDefault;
 }
 
 ULONG WinQueryProfileString(HAB, PCSZ pszAppName, PCSZ pszKeyName, PCSZ pszDefault, PSZ pszBuffer, ULONG cchBufferMax) {
     CritSecGate();
     if (!pszBuffer || cchBufferMax == 0) return 0;
     std::string value;
-    if (!pszAppName || !pszKeyName || !FindProfileString(pszAppName, pszKeyName, value)) {
+    if (!pszAppName || !pszKeyName ||
+        (!FindProfileString(ProfilePath(), pszAppName, pszKeyName, value) &&
+         !FindProfileString(DefaultsPath(), pszAppName, pszKeyName, value))) {
         value = pszDefault ? pszDefault : "";
     } else {
         value = Unescape(value);
@@ -196,7 +246,7 @@ BOOL WinWriteProfileString(HAB, PCSZ pszAppName, PCSZ pszKeyName, PCSZ pszString
     CritSecGate();
     const std::string path = ProfilePath();
     if (path.empty() || !pszAppName || !pszKeyName || !*pszKeyName) return FALSE;
-    std::vector<ProfileLine> lines = ReadProfile();
+    std::vector<ProfileLine> lines = ReadProfile(path);
     const std::string application = pszAppName, key = pszKeyName;
     const ProfileLine entry = Parse(key + "=" + (pszString ? Escape(pszString) : ""));
     // The key's line changes where it is; a new key goes after the last

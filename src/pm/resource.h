@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The declarative form of a program's resources: menus, dialog templates,
 // strings, help tables and icons. A program hands its module to the layer once;
 // module handle 0 then names it in WinDlgBox, WinLoadString and the rest.

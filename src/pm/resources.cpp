@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Finding a program's resources, and loading strings from its string table.
 #include "kernel/dos.h"
 #include "pm/resource.h"

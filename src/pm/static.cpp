@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Static controls: text (aligned, wrapping where asked), a labelled group
 // frame, and an icon. They show and take no input.
 #include "pm/controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WinCreateStdWindow: a frame with the controls its flags ask for, the
 // program's client inside it, placed by the system when asked to.
 #include "kernel/dos.h"

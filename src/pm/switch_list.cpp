@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window list: the entries of programs' main windows, with their titles.
 #include "pm/switch_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window list's entries, as WinAddSwitchEntry keeps them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The table of system keys. An accelerator gives its message with
 // CMDSRC_ACCELERATOR wherever it works; the dialog manager's own keys (Tab,
 // Enter, Esc) act only on what the controls left alone. The cursor keys are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system keys in one table: which key does what in which kind of window,
 // and with which command source. Frames, dialogs and menus in menu mode look
 // their keys up here and carry out what the table names; nothing else decides

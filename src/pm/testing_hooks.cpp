@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Failure and answer settings for unattended and test runs.
 #include "pm/testing_hooks.h"
 

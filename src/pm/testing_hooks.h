@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ways to make the window system fail or answer by itself where the program
 // must cope: used by the robot, read by the parts of the layer they affect.
 #pragma once
@@ -5,6 +6,7 @@
 #include "pm/pm.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,10 @@ void NoteDispatched(const QMSG& qmsg);
 void RunAfterSentMessage(HWND hwnd, ULONG msg, MPARAM mp1, std::function<void()> action);
 // Called by the layer, without its lock, after a sent message was handled.
 void NoteSentHandled(HWND hwnd, ULONG msg, MPARAM mp1);
+
+// The system profile's defaults file is this one (empty: none) instead of
+// the one installed with the program; nullopt goes back to that.
+void UseProfileDefaults(std::optional<std::string> path);
 
 // Beeps rung so far (all, and WA_ERROR only).
 int BeepCount();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Character boundaries of the window system's text.
 #include "pm/text_cut.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cutting the window system's 8-bit text where a limit falls: text is shown
 // as UTF-8, so a cut never splits a character (a well-formed sequence); any
 // other byte is a character of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window system's colours and markings: a calm grey face with bevelled
 // edges, dark blue for what is active or selected.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The title bar control (WC_TITLEBAR): shows the frame's title in the active
 // or inactive colours, moves the frame when dragged, and maximises or
 // restores it on a double click.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Creating and destroying windows; their words, text, relations and state.
 #include "kernel/dos.h"
 #include "pm/core.h"

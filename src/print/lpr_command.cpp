@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Building the lpr command line and running it.
 #include "print/lpr_command.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lpr command line: built from the options, the selections and the file
 // to print, and run by the command processor on a print worker thread.
 #pragma once

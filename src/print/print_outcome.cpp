@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The last outcome of each print kind, written by its worker and read when
 // the main window's client paints.
 #include "print/print_outcome.h"

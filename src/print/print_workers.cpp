@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Print workers: a thread on a stack segment of the main thread's, with its
 // own anchor block, queue and object window. The stack goes back to the main
 // window as the thread's very last act, inside the critical section, so it is

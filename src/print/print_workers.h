@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The worker threads that run a print (or the remote printer query) while the
 // main window stays live. Each has its own queue and object window, lets that
 // window do the work once, and ends.

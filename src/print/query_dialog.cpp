@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The query's output dialog. Continue destroys it; closing it only hides it,
 // and the next query shows the same dialog again with the new rows. While it
 // is shown its timer asks for the same queue again, as long as the main

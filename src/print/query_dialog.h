@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog 113, "Query Remote Printer Output": the rows of the query's output
 // table, in row order. It is modeless, so the main window stays usable beside
 // it. While it is shown, the queue is asked for again now and then (and at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether the remote printer query can be asked for.
 #include "print/query_menu_item.h"
 

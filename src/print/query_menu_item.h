@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // File > Query remote printer can be chosen only when there is something to ask.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Filling the query's output table: what a server answers is free text of any
 // length, and the table has 128 rows of 90 characters.
 #include "print/query_output.h"

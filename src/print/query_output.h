@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rows of the query's output table, filled from lines of text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Asking a print server for a queue's state through the LPD library, and
 // turning what happened into rows of the query's output table.
 #include "print/query_request.h"

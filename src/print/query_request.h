@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The remote printer query: the selected server is asked for the state of the
 // selected printer's queue, on the query worker's thread. The long state is
 // asked for, since it is the one that lists the jobs one by one on every server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialogs 100 (About) and 101 (the logo at start-up): the same content.
 #include "resources/resource_ids.h"
 #include "resources/resources_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Accelerator table 1: the main window's shortcuts for the File menu's
 // everyday commands. The menu texts do not name them.
 #include "resources/resource_ids.h"

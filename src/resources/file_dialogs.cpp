@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialogs 102 (Open configuration), 103 (Save configuration) and 104 (Select
 // file for printing): the same fields and lists, laid out alike, in the
 // order that is also their tab order.

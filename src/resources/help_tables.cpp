@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Help table 1 and subtable 1: every window's panels, and each menu item's.
 #include "resources/resource_ids.h"
 #include "resources/resources_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Icon 1: a printer with a sheet of paper, drawn as smooth shapes at any size.
 #include "resources/resource_ids.h"
 #include "resources/resources_internal.h"

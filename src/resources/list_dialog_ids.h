@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ids of the printer and server dialogs and of their controls, shared between
 // the templates and the dialog procedures.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialogs 105 to 112: select, add, delete and change a printer or a server.
 // All eight share one layout: the name (and, to add or change, the
 // description) at the top, the list of existing entries below, the buttons

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Menu 1: the main window's menu bar.
 #include "resources/resource_ids.h"
 #include "resources/resources_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog 113: what the remote printer query brought back.
 #include "resources/resource_ids.h"
 #include "resources/resources_internal.h"

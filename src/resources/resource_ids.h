@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ids shared between the resources and the code that uses them.
 #pragma once
 

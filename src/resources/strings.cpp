@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The string table: ids 0 to 15, of which 1 to 4 hold text.
 #include "resources/resource_ids.h"
 #include "resources/resources_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's resources: its menu, dialog templates, string table, help
 // tables and icon.
 #pragma once

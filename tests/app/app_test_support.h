@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Running the whole program in a test: the program on the process's main
 // thread (the one that opens the display), the user, through the robot, on
 // another. Each run is a death test: the process ends with the program's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The least an SDL2 program does to show a window, for the start-up
 // benchmark to measure Vantrel beside: a window of the given size, shown,
 // cleared to one colour and presented, through a renderer or through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A benchmark, not a test: how soon Vantrel shows its painted windows, and
 // how much memory it takes, beside the least an SDL2 program does to show a
 // window, all in the same run on the same X server.

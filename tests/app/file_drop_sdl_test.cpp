@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A file dragged from the desktop onto the main window on real windows: the
 // drop comes from the X server, as a file manager makes it (label sdl).
 #include "file_to_print_support.h"
@@ -45,7 +46,7 @@ TEST_F(FileToPrintTest, AFileDraggedFromTheDesktopOntoTheWindowBecomesTheFileToP
                         Exit(frame);
                     });
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // While a dialog is open the main window refuses a drop, and the dragging
@@ -90,7 +91,7 @@ TEST_F(FileToPrintTest, ADropRefusedWhileADialogIsOpenIsAnsweredAsRefused) {
                         Exit(frame);
                     });
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

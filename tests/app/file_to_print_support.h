@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file to print, as the tests of `vantrel FILE` and of drops see it.
 #pragma once
 

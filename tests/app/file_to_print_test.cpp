@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file to print as the desktop names it: `vantrel FILE` at start-up and
 // a file dropped on the main window, as the user meets them.
 #include "file_to_print_support.h"
@@ -21,7 +22,7 @@ TEST_F(FileToPrintTest, AFileOnTheCommandLineIsTheFileToPrintBlanksAndAll) {
                         Exit(frame);
                     });
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileToPrintTest, ARelativeNameIsTakenInTheCurrentDirectoryAndLeadingHyphensAfterTwo) {
@@ -36,7 +37,7 @@ TEST_F(FileToPrintTest, ARelativeNameIsTakenInTheCurrentDirectoryAndLeadingHyphe
                         Exit(frame);
                     });
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // Files the program must refuse at start-up: each is reported once, and the
@@ -79,7 +80,7 @@ TEST_F(FileToPrintTest, AMissingFileOrOneTheFieldsWouldCutIsReportedOnceAndThePr
                             Exit(frame);
                         });
                     }),
-                    ::testing::ExitedWithCode(1), "");
+                    ::testing::ExitedWithCode(0), "");
     }
 }
 
@@ -98,7 +99,7 @@ TEST_F(FileToPrintTest, TheFieldsTakeAHundredCharactersEach) {
                         Exit(frame);
                     });
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileToPrintTest, AFileDroppedOnTheMainWindowBecomesTheFileToPrint) {
@@ -117,7 +118,7 @@ TEST_F(FileToPrintTest, AFileDroppedOnTheMainWindowBecomesTheFileToPrint) {
                     USER_EXPECT(FileToPrint() == std::make_pair(dir, std::string("second.txt")));
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // Right after the drop the status line names the file: the picture is the
@@ -138,7 +139,7 @@ TEST_F(FileToPrintTest, ADropShowsTheNewFileInTheStatusAtOnce) {
                     USER_EXPECT(afterDrop == repainted);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileToPrintTest, WhileADialogIsOpenADropIsRefused) {
@@ -160,7 +161,7 @@ TEST_F(FileToPrintTest, WhileADialogIsOpenADropIsRefused) {
                     USER_EXPECT(FileToPrint() == std::make_pair(dir, std::string("a.txt")));
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

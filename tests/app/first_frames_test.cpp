@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The first frame a window of Vantrel shows on the X screen is its painted
 // picture: no empty grey or black window before it. A client of the test's
 // own watches the screen from the moment each window is mapped: the main

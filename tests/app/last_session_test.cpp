@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a start takes up from the run before: the configuration file last
 // opened or saved, its tables, the printer, the server, the file to print and
 // the options, so that File > Print works at once; and starts that begin

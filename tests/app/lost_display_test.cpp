@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Vantrel on an X server of the test's own that goes away under it: the
 // program ends by itself, at once, with a line that says why and an exit
 // status that tells a lost display from a normal end.

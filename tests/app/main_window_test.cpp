@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's commands as the user chooses them from the menu.
 #include "app_test_support.h"
 
@@ -48,7 +49,7 @@ TEST_F(MainWindowTest, CancelAtTheCloseQuestionKeepsEverything) {
                     // Yes then drops the changes.
                     robot::AnswerMessageBox(AskToClose(frame), MBID_YES);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // Enter keeps the changes: the question's default is Cancel, and it has the focus.
@@ -70,7 +71,7 @@ TEST_F(MainWindowTest, EnterAtTheCloseQuestionKeepsTheProgramAndItsChanges) {
                     std::ofstream(stayed) << "yes";
                     robot::AnswerMessageBox(AskToClose(frame), MBID_YES);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
     EXPECT_TRUE(std::filesystem::exists(stayed)) << "Enter at the close question ended the program";
     std::remove(stayed.c_str());
 }
@@ -86,7 +87,7 @@ TEST_F(MainWindowTest, NoAtTheCloseQuestionSavesAndThenExits) {
                     robot::AnswerMessageBox(AskToClose(frame), MBID_NO);
                     // The successful save closes the window with no second question.
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
     struct stat info {};
     EXPECT_EQ(stat(file.c_str(), &info), 0) << "the configuration was saved before the exit";
 }
@@ -105,7 +106,7 @@ TEST_F(MainWindowTest, AFailedSaveAfterNoKeepsTheProgramAndAsksAgain) {
                     USER_EXPECT(AppState.ConfigModified == 3);
                     robot::AnswerMessageBox(AskToClose(frame), MBID_YES);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainWindowTest, NewClearsEverythingWithoutAQuestion) {
@@ -131,7 +132,7 @@ TEST_F(MainWindowTest, NewClearsEverythingWithoutAQuestion) {
                     USER_EXPECT(robot::MenuItemAttributes(frame, IDM_UNIXFORMAT) & MIA_CHECKED);
                     Exit(frame);  // nothing unsaved: no question
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainWindowTest, OptionsFlipTheirCheckMarksWithoutMarkingTheConfiguration) {
@@ -147,7 +148,7 @@ TEST_F(MainWindowTest, OptionsFlipTheirCheckMarksWithoutMarkingTheConfiguration)
                     USER_EXPECT(AppState.ConfigModified == 0);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainWindowTest, SaveWritesTheCurrentFileWithoutAsking) {
@@ -162,7 +163,7 @@ TEST_F(MainWindowTest, SaveWritesTheCurrentFileWithoutAsking) {
                     USER_EXPECT(AppState.ConfigModified == 0);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
     struct stat info {};
     EXPECT_EQ(stat(file.c_str(), &info), 0);
 }
@@ -200,7 +201,7 @@ TEST_F(MainWindowTest, SaveWithoutAFileIsSaveAsAndPrintWithoutAFileSelectsOne) {
                     USER_EXPECT(robot::MessageBoxes().empty());
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // A dialog over a main window near the screen's right and lower edges is
@@ -226,7 +227,7 @@ TEST_F(MainWindowTest, AboutStaysOnTheScreenOverAWindowAtItsEdges) {
                     USER_EXPECT(robot::WaitForWindowGone("Vantrel 0.1"));
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

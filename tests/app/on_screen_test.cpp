@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Vantrel itself on a real X display: the logo, then the main window with its
 // menu, closed from the window manager's close request.
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST(OnScreen, TheLogoThenTheMainWindowWithItsMenu) {
     int status = 0;
     ASSERT_EQ(waitpid(program, &status, 0), program);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "a normal end";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a normal end";
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Why a print failed, as the main window tells it: lpr's own reason, however
 // lpr ran, and what is being printed where while it runs.
 #include "app/print_status_support.h"

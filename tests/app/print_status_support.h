@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's client area as a user reads it: its lines of text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's client area as a user reads it: the printer, the server,
 // the file and the options a print will use, and how the last print ended.
 #include "app/print_status_support.h"

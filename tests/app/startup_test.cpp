@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up and shutdown as the user meets them: the logo, help, the exit code.
 #include "app_test_support.h"
 
@@ -22,7 +23,7 @@ void Exit(HWND frame) { USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT)); }
 
 using StartupTest = AppTest;
 
-TEST_F(StartupTest, LogoTimeZeroGoesStraightToTheMainWindowAndAnExitGivesOne) {
+TEST_F(StartupTest, LogoTimeZeroGoesStraightToTheMainWindowAndAnExitGivesZero) {
     EXPECT_EXIT(RunVantrel([] {
                     HWND frame = WaitForMainWindow();
                     USER_EXPECT(CountOf(robot::TitlesShown(), LOGO) == 0);
@@ -35,7 +36,7 @@ TEST_F(StartupTest, LogoTimeZeroGoesStraightToTheMainWindowAndAnExitGivesOne) {
                     USER_EXPECT(robot::SavePng(frame, std::string(VANTREL_BIN_DIR) + "/../tests/main_window.png"));
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartupTest, WithoutTheSettingTheLogoStaysUntilEnterAndIgnoresEsc) {
@@ -52,7 +53,7 @@ TEST_F(StartupTest, WithoutTheSettingTheLogoStaysUntilEnterAndIgnoresEsc) {
                     robot::Key(VK_NEWLINE);
                     Exit(WaitForMainWindow());
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartupTest, ALogoTimeEndsTheLogoByItself) {
@@ -65,10 +66,10 @@ TEST_F(StartupTest, ALogoTimeEndsTheLogoByItself) {
                     USER_EXPECT(robot::FindWindow(LOGO) == 0);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(StartupTest, ClosingTheLogoEndsTheProgramWithOneAndNoMainWindow) {
+TEST_F(StartupTest, ClosingTheLogoEndsTheProgramWithZeroAndNoMainWindow) {
     SetLogoTime(dir, nullptr);
     // Had the main window come up, nobody would close it and the run would
     // end with PROGRAM_DID_NOT_END instead.
@@ -76,7 +77,16 @@ TEST_F(StartupTest, ClosingTheLogoEndsTheProgramWithOneAndNoMainWindow) {
                     USER_EXPECT(robot::WaitForWindow(LOGO) != 0);
                     robot::Key(VK_F4, KC_ALT);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(StartupTest, AltF4WithNothingToSaveEndsTheProgramWithZero) {
+    EXPECT_EXIT(RunVantrel([] {
+                    HWND frame = WaitForMainWindow();
+                    USER_EXPECT(robot::WaitUntil([frame] { return WinQueryActiveWindow(HWND_DESKTOP) == frame; }));
+                    robot::Key(VK_F4, KC_ALT);
+                }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartupTest, WithoutAHelpLibraryTheUserIsToldOnceAndHelpDoesNothing) {
@@ -98,7 +108,7 @@ TEST_F(StartupTest, WithoutAHelpLibraryTheUserIsToldOnceAndHelpDoesNothing) {
                     USER_EXPECT(robot::MessageBoxes().empty());
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartupTest, HelpForHelpAndKeysHelpShowTheirPanels) {
@@ -124,7 +134,7 @@ TEST_F(StartupTest, HelpForHelpAndKeysHelpShowTheirPanels) {
             USER_EXPECT(robot::SavePng(viewer, std::string(VANTREL_BIN_DIR) + "/../tests/vantrel_help_main.png"));
             Exit(frame);
         }),
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartupTest, AHelpManagerOutOfMemoryTurnsHelpOff) {
@@ -142,7 +152,7 @@ TEST_F(StartupTest, AHelpManagerOutOfMemoryTurnsHelpOff) {
                     USER_EXPECT(CountOf(robot::TitlesShown(), "Using help") == 0);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartupTest, OtherHelpErrorsAreReportedAndHelpStays) {
@@ -156,7 +166,7 @@ TEST_F(StartupTest, OtherHelpErrorsAreReportedAndHelpStays) {
                     USER_EXPECT(AppState.hwndHelpInstance != 0);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // ---- Desktop settings that are no settings file -------------------------------
@@ -203,7 +213,7 @@ TEST_P(HostileProfileIgnored, TheLogoComesAtOnceAndStaysUntilEnter) {
                     robot::Key(VK_NEWLINE);
                     Exit(WaitForMainWindow());
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
     if (path.starts_with(dir)) std::remove(path.c_str());
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Saving and loading the configuration file, as the Open and Save dialogs and
 // File > Save use it; boxes are answered by the robot.
 #include "config/config_file.h"

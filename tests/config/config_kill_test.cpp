@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A save killed at any point of its work: a child process saves with File >
 // Save while this process stops it at each of its system calls in turn, the
 // first run at the first call, the next at the second, and so on until a save

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Files for the configuration tests: a temporary directory, files written
 // and read as the program masks them, and filling the blocks.
 #pragma once

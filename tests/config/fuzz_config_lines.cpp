@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Arbitrary configuration lines read from memory into the tables, with no
 // file and no window: whatever the tables take in must save (the writer
 // refuses no line the reader let in) and load back as the same tables, each

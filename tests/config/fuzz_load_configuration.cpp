@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Arbitrary files handed to LoadConfiguration, every box answered Cancel at
 // once: whatever a file holds, nothing crashes and nothing is written outside
 // the blocks (each block has guard bytes on both sides), and every table slot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // File > New and the reset at the start of every load: which blocks are
 // emptied, and the options that come back checked.
 #include "config/reset_configuration.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening the Select-file dialog on a directory of 100,000 files (both lists
 // filled), beside `ls -f | sort` of the same directory, and the memory that
 // the open dialog holds against the bytes of the names it lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Browsing drives, directories and files in the file dialogs.
 #include "files_test_support.h"
 
@@ -78,7 +79,7 @@ TEST_F(BrowseTest, TheListsShowDirectoriesThenDrivesAndTheFilesOfTheCurrentDirec
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BrowseTest, AnEmptyDriveIsReportedAndThePreviousDriveComesBack) {
@@ -111,7 +112,7 @@ TEST_F(BrowseTest, AnEmptyDriveIsReportedAndThePreviousDriveComesBack) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BrowseTest, ThePickedNameStaysWhileTheUserBrowses) {
@@ -137,7 +138,7 @@ TEST_F(BrowseTest, ThePickedNameStaysWhileTheUserBrowses) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 constexpr const char* DIRECTORY_ERROR = "The directory cannot be listed, returning to the previous directory.";
@@ -171,7 +172,7 @@ TEST_F(BrowseTest, ADirectoryThatCannotBeListedIsReportedAndLeft) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     chmod((c + "/beta/locked").c_str(), 0755);
 }
 
@@ -200,7 +201,7 @@ TEST_F(BrowseTest, ARemovedCurrentDirectoryGivesWayToTheNearestFolderAboveIt) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A name with a line feed or a byte that is no UTF-8 is drawn with what it
@@ -241,7 +242,7 @@ TEST_F(BrowseTest, OddNamesAreDrawnAsTheyAreAndKeptByteForByte) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     for (const char* part : {"_list.png", "_field.png"}) {
         EXPECT_NE(configtest::ReadBytes(pictures + "odd1" + part), configtest::ReadBytes(pictures + "plain1" + part))
             << "a line feed in a name is not to be seen" << part;
@@ -283,7 +284,7 @@ TEST_F(BrowseTest, DirectoriesNamedLikeDrivesAreEntered) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Enter, or a double click where no item is, with nothing selected.
@@ -311,7 +312,7 @@ TEST_F(BrowseTest, OpeningWithNothingSelectedIsIgnored) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialogs 102 and 103: opening and saving configurations under names of the
 // user's own.
 #include "files_test_support.h"
@@ -74,7 +75,7 @@ TEST_F(ConfigDialogTest, OpenWithoutAPickReportsTheFailedReadAndOpenOfAPickLoads
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ConfigDialogTest, SaveOntoAnExistingFileAsksAndEachAnswerDoesWhatItSays) {
@@ -106,7 +107,7 @@ TEST_F(ConfigDialogTest, SaveOntoAnExistingFileAsksAndEachAnswerDoesWhatItSays) 
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(UnmaskedLines(saved), (std::vector<std::string>{"Vantrel 1 0", "0 printer = PRN9 New"}));
 }
 
@@ -135,7 +136,7 @@ TEST_F(ConfigDialogTest, SaveAsSavesTheNameTypedAndOpenFindsIt) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     std::vector<std::string> names = configtest::TempDirectory::NamesIn(c);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"mine.ini", "saved.ini", "sub"}));
@@ -167,7 +168,7 @@ TEST_F(ConfigDialogTest, SaveOntoAFileThatCannotBeReadAsksFirst) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(UnmaskedLines(locked), (std::vector<std::string>{"Vantrel 1 0", "0 printer = PRN9 New"}));
 }
 
@@ -207,7 +208,7 @@ TEST_F(ConfigDialogTest, SaveRefusesABlankNameAndACutPickButTakesATypedName) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(UnmaskedLines(c + "/mine.ini"), std::vector<std::string>{"Vantrel 0 0"});
 }
 
@@ -246,7 +247,7 @@ TEST_F(ConfigDialogTest, ARefusedNameLeftStoredIsNoNameForSave) {
                 robot::AnswerMessageBox(robot::WaitForMessageBox(), MBID_YES);
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     std::vector<std::string> names = configtest::TempDirectory::NamesIn(c);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"saved.ini", "sub"}));
@@ -270,7 +271,7 @@ TEST_F(ConfigDialogTest, SaveWithoutAFileAndSaveBeforeExitReachTheSaveDialog) {
                 robot::AnswerMessageBox(robot::WaitForMessageBox(), MBID_YES);
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
             UseDrives({"c"});
@@ -290,7 +291,7 @@ TEST_F(ConfigDialogTest, SaveWithoutAFileAndSaveBeforeExitReachTheSaveDialog) {
                 // The successful save ends the program.
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(UnmaskedLines(c + "/at-exit.ini"), std::vector<std::string>{"Vantrel 0 0"});
 }
 
@@ -335,7 +336,7 @@ TEST_F(ConfigDialogTest, OpenRefusesADeviceAFifoAndAHugeFileAtOnce) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

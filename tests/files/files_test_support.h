@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file dialogs as a user meets them: the whole program, on a file tree of
 // the test's own whose folders stand in as the drives, acted on through the
 // robot.
@@ -73,9 +74,13 @@ protected:
         if (geteuid() != 0) return;
         constexpr uid_t USER = 65534;
         std::error_code ignored;
-        lchown(dir.c_str(), USER, USER);
+        bool given = lchown(dir.c_str(), USER, USER) == 0;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ignored)) {
-            lchown(entry.path().c_str(), USER, USER);
+            given = lchown(entry.path().c_str(), USER, USER) == 0 && given;
+        }
+        if (!given) {
+            std::perror("cannot give the test's folder to a user of its own");
+            _exit(2);
         }
         if (setresgid(USER, USER, USER) != 0 || setresuid(USER, USER, USER) != 0) {
             std::perror("cannot become a user of its own");

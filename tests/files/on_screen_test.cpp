@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Select-file dialog on a real X display with real X input: opened from
 // the menu with the mouse, a double click into a directory, a click on a
 // file and on Enter.
@@ -114,7 +115,7 @@ TEST_F(OnScreenTest, ChoosingTheFileToPrintWithTheMouse) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Save as from the menu, the name typed on the X keyboard straight into the
@@ -152,7 +153,7 @@ TEST_F(OnScreenTest, SavingUnderATypedNameAndOpeningItAgain) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_TRUE(std::filesystem::exists(c + "/mine.ini"));
     EXPECT_FALSE(std::filesystem::exists(c + "/mine.ini "));
 }

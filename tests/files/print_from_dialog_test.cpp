@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // From the Select-file dialog to lpr: a file whose name holds blanks and shell
 // characters reaches lpr whole, as one argument, while the dialog stays live.
 #include "files_test_support.h"
@@ -67,7 +68,7 @@ TEST_F(PrintFromDialogTest, ThePickedFileReachesLprAsOneArgumentWhileTheDialogAn
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(std::filesystem::exists(c + "/my docs/gotcha"));
     EXPECT_FALSE(std::filesystem::exists("gotcha"));
 }
@@ -99,7 +100,7 @@ TEST_F(PrintFromDialogTest, SnapshotsOfTheSelectFileAndSaveDialogs) {
                     Exit();
                 });
             },
-            ::testing::ExitedWithCode(1), "");
+            ::testing::ExitedWithCode(0), "");
     }
 }
 
@@ -128,7 +129,7 @@ TEST_F(PrintFromDialogTest, ADialogReopenedDuringItsOwnPrintGetsPrintBackWhenThe
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A FIFO, a socket and a device in the file list are no files to print: lpr
@@ -185,7 +186,7 @@ TEST_F(PrintFromDialogTest, APickThatIsNoRegularFileIsRefusedAndNothingStarts) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     close(listener);
 }
 
@@ -221,7 +222,7 @@ TEST_F(PrintFromDialogTest, AThousandPrintsFromTheDialogLeaveNothingBehind) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     std::ifstream lines(log);
     int prints = 0;
     for (std::string line; std::getline(lines, line);) prints += line == "-n|-f|" + c + "/my docs/" + fileName + "|";

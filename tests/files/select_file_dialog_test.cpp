@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog 104: choosing the file to print, and printing it from the dialog.
 #include "files_test_support.h"
 
@@ -84,7 +85,7 @@ TEST_F(SelectFileTest, EnterWithTheBlankNameKeepsItAndPrintThenOpensTheDialogAga
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadText(LprLog()), "") << "nothing was printed";
 }
 
@@ -113,7 +114,7 @@ TEST_F(SelectFileTest, PrintTwiceAtOnceRunsOnePrintAndTheDialogStaysOpen) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadText(LprLog()), "-n|-f|" + c + "/a.txt|\n");
 }
 
@@ -139,7 +140,7 @@ TEST_F(SelectFileTest, PrintWithTheBlankNameAsksForTheFileOverTheDialog) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadText(LprLog()), "");
 }
 
@@ -161,7 +162,7 @@ TEST_F(SelectFileTest, OpenedWhileFilePrintRunsPrintIsDisabledUntilThatPrintEnds
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadText(LprLog()), "-n|-f|" + c + "/a.txt|\n");
 }
 
@@ -209,7 +210,7 @@ TEST_F(SelectFileTest, ADirectoryOrFileNameTheFieldsWouldCutIsRefused) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadText(LprLog()), "");
 }
 
@@ -236,7 +237,7 @@ TEST_F(SelectFileTest, CancelAfterAFailedEnterKeepsTheDirectoryThatEnterRead) {
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Enter in the directory list opens the directory and the dialog stays; in
@@ -260,7 +261,7 @@ TEST_F(SelectFileTest, EnterOpensADirectoryInItsListAndTakesTheFilePickedInTheFi
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadText(LprLog()), "") << "nothing was printed";
 }
 

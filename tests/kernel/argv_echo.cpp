@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test helper: records which executable ran and the arguments that arrived,
 // so that a test sees exactly what a started program received.
 //   ARGV_ECHO_OUT    file to write: the executable's path, then each argument,

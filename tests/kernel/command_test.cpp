@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command processor: programs start without a shell, with their arguments
 // exactly as given, and the wait gives their exit code.
 #include "kernel/dos.h"

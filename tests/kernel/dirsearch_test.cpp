@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Directory search over a fixture tree on drive C:, with an empty drive D:.
 #include "kernel/dos.h"
 #include "kernel/kernel_test_support.h"

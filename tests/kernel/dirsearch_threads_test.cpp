@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A directory search large enough that its entries are examined in several
 // batches, each shared among threads and the next examined ahead: every
 // entry comes once, with its attributes, in the order the directory lists

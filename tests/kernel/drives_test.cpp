@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drives and current directories over a mount table of temporary directories:
 // C: and D: hold trees, E: is empty.
 #include "kernel/dos.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a save that writes over a file in place keeps the old content when
 // the file's folder takes no new file: under the user's state directory,
 // along the file's own path, and nowhere else, whatever the path holds.

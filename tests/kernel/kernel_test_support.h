@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers of the kernel tests: a temporary directory tree that cleans itself
 // up, and the record that the argv_echo helper writes.
 #pragma once

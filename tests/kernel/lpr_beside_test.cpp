@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "lpr" means the lpr installed beside the running program, before the one on
 // PATH. This program is built into a folder of its own with a recording lpr
 // beside it.

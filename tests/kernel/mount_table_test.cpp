@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which lines of the mount table become drives.
 #include "kernel/mount_table.h"
 

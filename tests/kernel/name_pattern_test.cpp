@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The directory search's file-name patterns.
 #include "kernel/name_pattern.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Segments: blocks reached through far addresses, and selectors that stay
 // refused after they are freed.
 #include "kernel/dos.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ending the process suddenly from one thread while another writes a file
 // over its old content: the process goes only once that file is whole.
 #include "kernel/dos.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Threads on the program's stack segments, the critical section, the end of
 // threads and of the process. Runs under ThreadSanitizer.
 #include "kernel/dos.h"

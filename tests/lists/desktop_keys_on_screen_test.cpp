@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's keys and the dialogs' title bars and system menus under real
 // X input, with no window manager running: xdotool presses the keys, clicks
 // and drags, and the native windows are where the layer put them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's keys as a desktop user presses them: Enter in a list, Esc in
 // the dialogs that have no Cancel, F1 in a name field, and the main window's
 // Ctrl shortcuts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The list and file dialogs as drawn at display scales 1 and 2: every label, button
 // and check box shows its whole text, and no two controls overlap. Each
 // dialog is saved as a picture (build/tests/dialog_<id>_scale<N>.png).

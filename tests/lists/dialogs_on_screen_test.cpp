@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer and server dialogs on a real X display, filled in with real X
 // input: xdotool types the name, Tab goes to the description, a click ticks
 // the UNIX-format box, Enter adds. Each dialog is saved as a picture to look at.
@@ -83,7 +84,7 @@ TEST_F(DialogsOnScreen, AddAPrinterAndAServerWithTheKeyboardAndTheMouse) {
         KeyOnScreen("Return");
         USER_EXPECT(robot::WaitForWindowGone("Add  server"));
         USER_EXPECT(Used(Servers()) == (Entries{{0, "HOST0 The first server"}, {1, "HOST1 Print server"}}));
-        USER_EXPECT(ServerFlags()[1] == 1);
+        USER_EXPECT(ServerFlag(1) == 1);
         Exit(frame);
     });
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer and server dialogs as a user meets them: opened from the main
 // window's menu, filled in by typing, picking and clicking, answered in their
 // message boxes. The tables are set up beforehand as a loaded file would.
@@ -26,7 +27,10 @@ using Entries = std::vector<std::pair<int, std::string>>;
 
 inline NameTable* Printers() { return &FetchPrinterBlock()->PrinterTable; }
 inline NameTable* Servers() { return &FetchServerBlock()->ServerTable; }
-inline SHORT* ServerFlags() { return FetchServerBlock()->ServerUnixFlags; }
+// A server's UNIX-format flag. The flags lie at an odd offset of the packed
+// block, so they are reached through the block, not through a SHORT pointer.
+inline SHORT ServerFlag(int slot) { return FetchServerBlock()->ServerUnixFlags[slot]; }
+inline void SetServerFlag(int slot, SHORT flag) { FetchServerBlock()->ServerUnixFlags[slot] = flag; }
 
 inline void Fill(NameTable* table, const Entries& entries) {
     for (const auto& [slot, text] : entries) std::snprintf(table->Entry[slot], ENTRY_LENGTH + 1, "%s", text.c_str());
@@ -93,6 +97,6 @@ protected:
 };
 
 // The test's user acts in the program; it ends as a user ends it.
-#define RUN_VANTREL(...) EXPECT_EXIT(RunVantrel(__VA_ARGS__), ::testing::ExitedWithCode(1), "")
+#define RUN_VANTREL(...) EXPECT_EXIT(RunVantrel(__VA_ARGS__), ::testing::ExitedWithCode(0), "")
 
 }  // namespace listtest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The name fields of the printer and server dialogs as a user meets them: a
 // printer's field takes a queue name ("lp-1.x", "raw_queue"), a server's a
 // host name or address with a port ("127.0.0.1:5515", "[::1]:515"), and each

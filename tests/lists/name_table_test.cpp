@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The name table operations as the printer and server dialogs use them:
 // lookups, additions, changes and deletions, their refusal boxes, and the
 // list box they fill.

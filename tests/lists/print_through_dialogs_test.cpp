@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // From an empty configuration to a printed file, as a user goes: add a
 // printer and a server, select both, choose the UNIX format when selecting
 // the server, print, save. The lpr that runs records what it was given.

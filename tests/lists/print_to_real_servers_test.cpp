@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A printer and servers as real networks name them, typed into the dialogs,
 // picked and printed to with Vantrel's own lpr: a queue "lp-1.x" on LPRng's
 // lpd at "127.0.0.1:PORT", and the same queue at "[::1]:PORT". LPRng's lpd

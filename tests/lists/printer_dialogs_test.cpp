@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer dialogs: Select, Add, Delete and Change remote printer, and
 // what the four share with their server twins (refusals when they open, the
 // focus-loss check of the name field, closing, help).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The server dialogs: what they do beyond their printer twins, the
 // UNIX-format flag in its three places (each server's word, the menu's
 // "Unix format" check mark, the Select dialog's copy) and the plain check box.
@@ -23,7 +24,7 @@ TEST_F(ServerDialogs, SelectShowsTheMenusCheckMarkAndWritesItOnlyOnSelect) {
     RUN_VANTREL([] {
         HWND frame = WaitForMainWindow();
         Fill(Servers(), {{0, "HOST1 plain"}, {1, "HOST2 unix"}});
-        ServerFlags()[1] = 1;
+        SetServerFlag(1, 1);
         std::strcpy(FetchServerBlock()->SelectedServer, "HOST2");
         USER_EXPECT(MenuChecked(frame));
 
@@ -92,19 +93,19 @@ TEST_F(ServerDialogs, AddGivesTheNewServerTheBoxsState) {
             Press(dialog, IDB_ACTION);
             USER_EXPECT(robot::WaitForWindowGone("Add  server"));
             USER_EXPECT(std::string(Servers()->Entry[slot]) == "HOST" + std::to_string(slot) + " Print server");
-            USER_EXPECT(ServerFlags()[slot] == c.flag);
+            USER_EXPECT(ServerFlag(slot) == c.flag);
             ++slot;
         }
         // Refused as a duplicate: no flag is written.
-        ServerFlags()[2] = 7;
+        SetServerFlag(2, 7);
         HWND dialog = Open(frame, IDM_ADDSERVER, "Add  server");
         robot::Type("host1");
         Press(dialog, IDC_UNIX_FORMAT);
         Press(dialog, IDB_ACTION);
         robot::AnswerMessageBox(ExpectBox(SERVER_NAME_DUPLICATION), MBID_CANCEL);
         USER_EXPECT(robot::WaitForWindowGone("Add  server"));
-        USER_EXPECT(ServerFlags()[1] == 0);
-        USER_EXPECT(ServerFlags()[2] == 7);
+        USER_EXPECT(ServerFlag(1) == 0);
+        USER_EXPECT(ServerFlag(2) == 7);
         Exit(frame);
     });
 }
@@ -133,14 +134,14 @@ TEST_F(ServerDialogs, DeleteMovesTheHighestServerWithItsOwnFlagIntoTheGap) {
     RUN_VANTREL([] {
         HWND frame = WaitForMainWindow();
         Fill(Servers(), {{0, "S0 a"}, {1, "S1 b"}, {2, "S2 c"}, {3, "S3 d"}});
-        ServerFlags()[3] = 1;  // the others 0
+        SetServerFlag(3, 1);  // the others 0
         HWND dialog = Open(frame, IDM_DELETESERVER, "Delete server");
         PickItem(dialog, "S1 b");
         Press(dialog, IDB_ACTION);
         USER_EXPECT(robot::WaitForWindowGone("Delete server"));
         USER_EXPECT(Used(Servers()) == (Entries{{0, "S0 a"}, {1, "S3 d"}, {2, "S2 c"}}));
-        USER_EXPECT(ServerFlags()[1] == 1);
-        USER_EXPECT(ServerFlags()[2] == 0);
+        USER_EXPECT(ServerFlag(1) == 1);
+        USER_EXPECT(ServerFlag(2) == 0);
         // Picked afterwards, it shows its own flag.
         dialog = Open(frame, IDM_CHANGESERVER, "Change server");
         PickItem(dialog, "S3 d");
@@ -157,8 +158,8 @@ TEST_F(ServerDialogs, ChangeWritesTheBoxIntoTheFlagOfTheServerItRewrites) {
     RUN_VANTREL([] {
         HWND frame = WaitForMainWindow();
         Fill(Servers(), {{0, "HOST1 one"}, {1, "HOST2 two"}});
-        ServerFlags()[0] = 1;
-        ServerFlags()[1] = 1;
+        SetServerFlag(0, 1);
+        SetServerFlag(1, 1);
         // Without a pick: the box starts clear, and that is written.
         Open(frame, IDM_CHANGESERVER, "Change server");
         robot::Type("host2");
@@ -167,8 +168,8 @@ TEST_F(ServerDialogs, ChangeWritesTheBoxIntoTheFlagOfTheServerItRewrites) {
         robot::Key(VK_NEWLINE);
         USER_EXPECT(robot::WaitForWindowGone("Change server"));
         USER_EXPECT(Used(Servers()) == (Entries{{0, "HOST1 one"}, {1, "host2 renamed"}}));
-        USER_EXPECT(ServerFlags()[0] == 1);
-        USER_EXPECT(ServerFlags()[1] == 0);
+        USER_EXPECT(ServerFlag(0) == 1);
+        USER_EXPECT(ServerFlag(1) == 0);
 
         // Picked, and only the box altered: the entry keeps its text.
         AppState.ConfigModified = 0;
@@ -179,7 +180,7 @@ TEST_F(ServerDialogs, ChangeWritesTheBoxIntoTheFlagOfTheServerItRewrites) {
         Press(dialog, IDB_ACTION);
         USER_EXPECT(robot::WaitForWindowGone("Change server"));
         USER_EXPECT(Used(Servers()) == (Entries{{0, "HOST1 one"}, {1, "host2 renamed"}}));
-        USER_EXPECT(ServerFlags()[0] == 0);
+        USER_EXPECT(ServerFlag(0) == 0);
         USER_EXPECT(AppState.ConfigModified == 1);
 
         // Refused: no flag is written.
@@ -189,8 +190,8 @@ TEST_F(ServerDialogs, ChangeWritesTheBoxIntoTheFlagOfTheServerItRewrites) {
         Press(dialog, IDB_ACTION);
         robot::AnswerMessageBox(ExpectBox(SERVER_NAME_NOT_FOUND), MBID_CANCEL);
         USER_EXPECT(robot::WaitForWindowGone("Change server"));
-        USER_EXPECT(ServerFlags()[0] == 0);
-        USER_EXPECT(ServerFlags()[1] == 0);
+        USER_EXPECT(ServerFlag(0) == 0);
+        USER_EXPECT(ServerFlag(1) == 0);
         Exit(frame);
     });
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Throughput of lpr sending a file in page cache to a loopback server that
 // takes every step, beside a plain sendfile copy of the same bytes and beside
 // LPRng's lpr, and lpr's peak resident memory, which must not grow with the
@@ -35,7 +36,7 @@ namespace {
 
 constexpr std::uint64_t kLargest = 1ull << 30;
 constexpr std::size_t kChunk = 64 * 1024;
-constexpr const char* kLprngLpr = "/usr/bin/lpr";
+const std::string kLprngLpr = std::string(VANTREL_LPRNG_ROOT) + "/usr/bin/lpr";
 
 void ReadThrough(const std::string& file) {
     int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -150,8 +151,8 @@ void BM_LprUnixFormatCrLfText(benchmark::State& state) {
 
 // LPRng's lpr, told to send straight to the sink (-Y) as binary data (-b).
 void BM_LprngLpr(benchmark::State& state) {
-    if (access(kLprngLpr, X_OK) != 0) {
-        state.SkipWithError("LPRng's lpr is not installed");
+    if (access(kLprngLpr.c_str(), X_OK) != 0) {
+        state.SkipWithError("LPRng's lpr is not unpacked in the build tree");
         return;
     }
     const std::string& file = Files().Binary(kLargest);

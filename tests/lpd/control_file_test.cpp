@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The control file's fields stay within what servers take.
 #include <gtest/gtest.h>
 

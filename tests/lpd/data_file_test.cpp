@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job's file is handed on in bounded chunks, and a file that changes
 // between measuring and sending is caught.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tests' own LPD server. One connection at a time; every wait also
 // watches the stop pipe, so the server ends promptly with the test.
 #include "fake_lpd_server.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A small LPD server of the tests' own, on loopback in a thread of the test:
 // it takes print jobs and answers queue state requests and records what
 // arrived, or misbehaves in one chosen way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Binding a loopback port.
 #include "loopback_port.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ports on loopback for tests: one that is free, or one that refuses.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A server name with several addresses: each gets its chance, so one that
 // never answers does not keep the job from the one that does.
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How lpr's command line and environment choose the queue and the server, and
 // what lpr says (or does not say) about the job.
 #include <gtest/gtest.h>
@@ -73,7 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "Q7"},
         Destination{"LocalhostByDefault", {"-pQ8"}, {{"LPD_PORT", "PORT"}}, false, "Q8"},
         Destination{"Ipv6AddressInBrackets", {"-pQ9", "-sADDR"}, {}, true, "Q9"},
-        Destination{"BareIpv6Address", {"-pQ10", "-s", "::1"}, {{"LPD_PORT", "PORT"}}, true, "Q10"}),
+        Destination{"BareIpv6Address", {"-pQ10", "-s", "::1"}, {{"LPD_PORT", "PORT"}}, true, "Q10"},
+        // As other lprs take them: -P QUEUE[@SERVER] and -H SERVER.
+        Destination{"QueueAtServerAfterCapitalP", {"-PQ11@ADDR"}, {}, false, "Q11"},
+        Destination{
+            "QueueAtServerAsSeparateArgument", {"-P", "Q12@ADDR"}, {{"LPD_SERVER", "printer.invalid"}}, false, "Q12"},
+        Destination{"CapitalPWithoutServerAndCapitalH", {"-PQ13", "-H", "ADDR"}, {}, false, "Q13"},
+        Destination{"QueueAtIpv6Server", {"-PQ14@ADDR"}, {}, true, "Q14"},
+        Destination{"TheLastServerGivenCounts", {"-H127.0.0.1:1", "-PQ15@ADDR"}, {}, false, "Q15"},
+        Destination{"TheLastQueueGivenCounts", {"-PQ0@ADDR", "-pQ16"}, {}, false, "Q16"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LprMessages, OneLineOnSuccessErrorsOnStandardErrorNothingWithN) {
@@ -152,7 +161,9 @@ TEST(LprMessages, WithNAndLprShowFailureOnlyAFailureSaysWhy) {
 TEST(LprMessages, HelpAndUsageErrors) {
     LprOutcome help = RunLpr({.args = {"--help"}});
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: lpr [-n] [-f] [-pQUEUE] [-sSERVER] [FILE]\n")) << help.out;
+    EXPECT_TRUE(
+        help.out.starts_with("Usage: lpr [-n] [-f] [-pQUEUE | -PQUEUE[@SERVER]] [-sSERVER | -HSERVER] [FILE]\n"))
+        << help.out;
     LprOutcome version = RunLpr({.args = {"--version"}});
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out, "lpr (Vantrel) 0.11\n");
@@ -166,11 +177,34 @@ TEST(LprMessages, HelpAndUsageErrors) {
           Wrong{{"-p"}, "option -p needs a value"}, Wrong{{"-pQ"}, "no file given"},
           Wrong{{"a", "b"}, "only one file can be sent"},
           Wrong{{"-p", "two words", "f"}, "invalid queue name 'two words'"},
-          Wrong{{"-s", "host:99999", "f"}, "invalid port '99999'"}}) {
+          Wrong{{"-s", "host:99999", "f"}, "invalid port '99999'"}, Wrong{{"-H"}, "option -H needs a value"},
+          Wrong{{"-P", "Q@", "f"}, "no server after the @ of -P Q@"}}) {
         LprOutcome outcome = RunLpr({.args = wrong.args});
         EXPECT_EQ(outcome.exit_code, 2) << wrong.message;
         EXPECT_TRUE(outcome.err.starts_with(std::string("lpr: ") + wrong.message + "\nUsage: lpr")) << outcome.err;
     }
+}
+
+// Run as vantrel-lpr (the command line's link to it), lpr names itself so in
+// its usage, its version and every message.
+TEST(LprMessages, NamesItselfByTheNameItWasRunAs) {
+    TempDir dir;
+    std::string vantrel_lpr = dir / "vantrel-lpr";
+    std::filesystem::create_symlink(LprPath(), vantrel_lpr);
+    LprOutcome help = RunLpr({.program = vantrel_lpr, .args = {"--help"}});
+    EXPECT_TRUE(help.out.starts_with("Usage: vantrel-lpr [-n] [-f] ")) << help.out;
+    EXPECT_EQ(help.out.find("lpr's"), std::string::npos) << help.out;
+    EXPECT_EQ(RunLpr({.program = vantrel_lpr, .args = {"--version"}}).out, "vantrel-lpr (Vantrel) 0.11\n");
+    LprOutcome wrong = RunLpr({.program = vantrel_lpr, .args = {"-x", "f"}});
+    EXPECT_EQ(wrong.exit_code, 2);
+    EXPECT_TRUE(wrong.err.starts_with("vantrel-lpr: unknown option -x\nUsage: vantrel-lpr [-n]")) << wrong.err;
+    std::string file = dir / "note.txt";
+    WriteFile(file, "hello\n");
+    LprOutcome refused = RunLpr({.program = vantrel_lpr,
+                                 .args = {"-pQ", "-s127.0.0.1:1", file},
+                                 .env = {{"XDG_STATE_HOME", dir.path().string()}}});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_TRUE(refused.err.starts_with("vantrel-lpr: sending ")) << refused.err;
 }
 
 TEST(LprMessages, AMalformedTimeLimitIsRefused) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lpr against servers that fail or misbehave: every case ends within its
 // deadline, with a non-zero exit and a message that says what happened.
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What lpr sends as a print job: the names and numbers of its files, the
 // control file, the data, and the port it comes from.
 #include <arpa/inet.h>
@@ -61,6 +62,34 @@ TEST(LprJob, JobsSentInARowGetDifferentNumbers) {
         numbers.insert(suffix.substr(0, 3));
     }
     EXPECT_EQ(numbers.size(), 11u);
+}
+
+// The directories lpr makes for its job counter, under XDG_STATE_HOME or
+// under HOME, are the user's alone; those that were there stay as they were.
+TEST(LprJob, TheStateDirectoriesItMakesAreTheUsersAlone) {
+    FakeLpdServer server;
+    TempDir dir;
+    std::string file = dir / "page.txt";
+    WriteFile(file, "page\n");
+    auto mode = [](const std::string& path) {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+    };
+    const int before = mode(dir.path().string());
+
+    LprRun run = PrintRun(server, dir, file);
+    run.env["XDG_STATE_HOME"] = dir / "fresh/state";
+    EXPECT_EQ(RunLpr(run).exit_code, 0);
+    run.env["XDG_STATE_HOME"] = std::nullopt;
+    run.env["HOME"] = dir / "home";
+    EXPECT_EQ(RunLpr(run).exit_code, 0);
+
+    for (const char* made : {"fresh", "fresh/state", "fresh/state/vantrel", "home", "home/.local", "home/.local/state",
+                             "home/.local/state/vantrel"}) {
+        EXPECT_EQ(mode(dir / made), 0700) << made;
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "home/.local/state/vantrel/lpr-job-number"));
+    EXPECT_EQ(mode(dir.path().string()), before) << "a directory that was there keeps its mode";
 }
 
 TEST(LprJob, JobsAtOnceGetDifferentNumbersWithoutAWritableStateDirectory) {

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // lpr against a real LPD server, LPRng's lpd: what the user sends is what the
 // server files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "lpd/queue_state.h"
@@ -112,6 +114,23 @@ TEST_F(LprWithLprng, UnknownQueueFailsWithTheServersRefusal) {
     // LPRng's own words, after its refusal byte.
     EXPECT_NE(outcome.err.find("spool queue for 'nosuchqueue' does not exist"), std::string::npos) << outcome.err;
     EXPECT_EQ(server_.DataFileCount(), 0);
+}
+
+// As other lprs take it: -P QUEUE@SERVER, here from the command line's
+// vantrel-lpr, which names itself so.
+TEST_F(LprWithLprng, VantrelLprTakesQueueAndServerTogetherAfterCapitalP) {
+    std::string path = files_ / "letter.txt";
+    WriteFile(path, "sent with -P\n");
+    std::string vantrel_lpr = files_ / "vantrel-lpr";
+    std::filesystem::create_symlink(LprPath(), vantrel_lpr);
+    LprRun run;
+    run.program = vantrel_lpr;
+    run.args = {"-P", "PRN1@" + server_.address(), path};
+    run.env["XDG_STATE_HOME"] = state_.path().string();
+    LprOutcome outcome = RunLpr(run);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err << "\nlpd:\n" << server_.Log();
+    EXPECT_TRUE(outcome.out.starts_with("vantrel-lpr: sent " + path)) << outcome.out;
+    EXPECT_EQ(Spooled(JobNumber(outcome)), "sent with -P\n");
 }
 
 TEST_F(LprWithLprng, ShortQueueStateComesBackAsTextLines) {

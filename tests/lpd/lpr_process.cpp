@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starting lpr with posix_spawn and reading what it says.
 #include "lpr_process.h"
 

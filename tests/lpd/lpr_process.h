@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs the built lpr program as a user would, and tells what the user saw:
 // the exit status, standard output and standard error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lpr against a server that reads slowly but steadily: the job is not given up
 // while the server keeps taking its bytes, however long the whole takes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starting and stopping LPRng's lpd for a test.
 #include "lprng_server.h"
 
@@ -16,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -33,9 +36,14 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::steady_clock;
 
-constexpr const char* kLpd = "/usr/sbin/lpd";
-// lpd reads its configuration from here; the test's own directory is mounted over it.
-constexpr const char* kConfigDir = "/etc/lprng";
+// LPRng is never installed on the machine for the tests: its Debian package
+// is unpacked into the build tree (scripts/unpack-peer), and lpd runs from there.
+const std::string kLpd = std::string(VANTREL_LPRNG_ROOT) + "/usr/sbin/lpd";
+// lpd reads its configuration from /etc/lprng, a name compiled into it. In
+// lpd's mount namespace /etc is a folder of the test's own that holds a link
+// to each entry of the machine's /etc, and lprng, a link to the test's
+// configuration.
+constexpr const char* kEtc = "/etc";
 
 int FreeLoopbackPort() {
     int fd = -1;
@@ -92,6 +100,35 @@ std::vector<pid_t> Children() {
     return children;
 }
 
+// In the child, in its own mount namespace: the machine's /etc stays in reach
+// at `machine_etc`, a fresh /etc links to each of its entries (a symbolic link
+// is copied as it is, so that a relative one still leads where it led), and
+// /etc/lprng leads to `config`. Only system calls: the child of a fork.
+bool ReplaceEtc(const std::string& machine_etc, const std::string& config) {
+    if (mount(kEtc, machine_etc.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
+        mount("tmpfs", kEtc, "tmpfs", 0, "mode=0755") != 0)
+        return false;
+    DIR* entries = opendir(machine_etc.c_str());
+    if (entries == nullptr) return false;
+    bool ok = true;
+    char from[4096], to[4096], target[4096];
+    for (dirent* entry; ok && (entry = readdir(entries)) != nullptr;) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::strcmp(name, "lprng") == 0) continue;
+        std::snprintf(from, sizeof from, "%s/%s", machine_etc.c_str(), name);
+        std::snprintf(to, sizeof to, "%s/%s", kEtc, name);
+        ssize_t length = readlink(from, target, sizeof target - 1);
+        if (length >= 0) {
+            target[length] = '\0';
+            ok = symlink(target, to) == 0;
+        } else {
+            ok = symlink(from, to) == 0;
+        }
+    }
+    closedir(entries);
+    return ok && symlink(config.c_str(), "/etc/lprng") == 0;
+}
+
 void Terminate(pid_t pid) {
     kill(pid, SIGTERM);
     if (!Reap(pid, std::chrono::seconds(5))) {
@@ -107,8 +144,8 @@ bool LprngServer::Start(std::string& why_not) {
         why_not = "running LPRng's lpd in a private mount namespace needs root";
         return false;
     }
-    if (access(kLpd, X_OK) != 0 || !fs::is_directory(kConfigDir)) {
-        why_not = "LPRng is not installed (scripts/install-deps installs it)";
+    if (access(kLpd.c_str(), X_OK) != 0) {
+        why_not = "LPRng is not unpacked at " + kLpd + " (configuring the build unpacks it)";
         return false;
     }
     const passwd* daemon_user = getpwnam("daemon");
@@ -136,6 +173,8 @@ bool LprngServer::Start(std::string& why_not) {
     // lpd works as 'daemon' and must reach the spool through this directory.
     chmod(dir_.path().c_str(), 0755);
     std::string config = dir_ / "config";
+    std::string machine_etc = dir_ / "machine-etc";
+    fs::create_directories(machine_etc);
     spool_ = dir_ / "spool";
     std::string output = dir_ / "output";
     fs::create_directories(config);
@@ -165,12 +204,12 @@ bool LprngServer::Start(std::string& why_not) {
         if (unshare(CLONE_NEWNS) != 0) {
             failure[0] = 1;
         } else if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                   mount(config.c_str(), kConfigDir, nullptr, MS_BIND, nullptr) != 0) {
+                   !ReplaceEtc(machine_etc, config)) {
             failure[0] = 2;
         } else {
             dup2(log_fd, STDOUT_FILENO);
             dup2(log_fd, STDERR_FILENO);
-            execv(kLpd, const_cast<char* const*>(argv.data()));
+            execv(kLpd.c_str(), const_cast<char* const*>(argv.data()));
             failure[0] = 3;
         }
         failure[1] = errno;

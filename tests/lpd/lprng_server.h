@@ -1,6 +1,8 @@
-// LPRng's lpd, run by a test on loopback in a private mount namespace: it gets
-// its own configuration directory, printcap and lock file there, so nothing on
-// the machine changes. One queue, PRN1 unless told otherwise, with printing disabled, so that every
+// SPDX-License-Identifier: Apache-2.0
+// LPRng's lpd, run by a test on loopback in a private mount namespace: it runs
+// from the Debian package unpacked into the build tree, never installed, and
+// gets its own configuration directory, printcap and lock file there, so
+// nothing on the machine changes. One queue, PRN1 unless told otherwise, with printing disabled, so that every
 // job stays in the spool directory as it arrived. Start also moves the test
 // into a network of its own, shared with lpd and the lpr it starts, so that
 // lpd's port and loopback belong to this test alone; call it before the test

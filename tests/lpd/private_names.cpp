@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Binding the test's own name-service files over the machine's, in a mount
 // namespace of the test's own.
 #include "private_names.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A name service of the test's own: in a private mount namespace, files of the
 // test's own take the place of /etc/hosts and /etc/nsswitch.conf, so that a
 // name resolves as the test says and nothing of the machine changes.

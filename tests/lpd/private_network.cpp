@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Entering a network namespace of the test's own.
 #include "private_network.h"
 

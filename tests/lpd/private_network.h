@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A network of the test's own: no other connection on the machine uses its
 // ports, so a test can tell which source port lpr had to choose.
 #pragma once

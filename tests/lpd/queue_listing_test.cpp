@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Finding the jobs in queue listings that real servers sent: LPRng's lpd and
 // BSD lpd, each asked for the long and the short state of a queue holding jobs.
 #include <gtest/gtest.h>

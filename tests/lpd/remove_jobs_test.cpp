@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The remove-jobs request as a server receives it, and what comes back.
 #include <gtest/gtest.h>
 

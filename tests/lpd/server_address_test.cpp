@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the server address as the user writes it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test directories and files.
 #include "temp_dir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A private directory for one test, removed with everything in it at the end,
 // and small helpers for the files the tests send.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which files UNIX format may convert: text, and nothing a printer reads as
 // it is.
 #include <gtest/gtest.h>

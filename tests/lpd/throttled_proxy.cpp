@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The throttled proxy: every 10 ms it passes on what the rate allows.
 #include "throttled_proxy.h"
 

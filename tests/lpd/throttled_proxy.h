@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A proxy on loopback that passes a client's bytes on to a server at a fixed
 // rate, as a slow print server or a slow link takes them; the server's answers
 // go back at once. One connection at a time, in a thread of the test.

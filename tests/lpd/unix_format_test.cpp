@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Conversion to UNIX format, wherever the chunks of the file happen to split it.
 #include <gtest/gtest.h>
 

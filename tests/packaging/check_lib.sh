@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Sourced by the install checks: arguments, a temporary directory removed at
 # the end whatever happens, and a count of failed checks.
 #   source check_lib.sh BUILD_DIR EXPECTED_TREE

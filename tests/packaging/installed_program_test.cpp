@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Vantrel installed into a prefix that is then moved elsewhere, run on a
 // real X display with nothing of the build tree in its reach: it finds its
 // help library and its own lpr from where it lies, and prints the file it
@@ -124,7 +125,34 @@ TEST(InstalledProgram, FromAMovedPrefixFindsItsHelpAndItsLprAndPrintsTheFileItWa
     EXPECT_NE(job.control_file.find("\nNto print.txt\n"), std::string::npos) << job.control_file;
 
     EXPECT_TRUE(xtest::SendCloseRequest(main));
-    EXPECT_EQ(vantrel.Wait(10s), 1) << "a normal end";
+    EXPECT_EQ(vantrel.Wait(10s), 0) << "a normal end";
+}
+
+// A user who has never set anything: the desktop's default settings,
+// installed with the program, show the logo for a while and then the main
+// window, with no key pressed.
+TEST(InstalledProgram, AFreshUsersLogoClosesByItself) {
+    lpd_test::TempDir tree;
+    const std::string installed = tree / "installed";
+    xtest::ToolRun install = xtest::Run({CMAKE_COMMAND, "--install", VANTREL_BUILD_DIR, "--prefix", installed});
+    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    const std::string home = tree / "home";
+    fs::create_directories(home);
+
+    Program vantrel(
+        installed + "/bin/vantrel", {},
+        {"HELP", "VANTREL_DISPLAY", "VANTREL_BIN", "VANTREL_SOURCE", "VANTREL_SYSTEM_PROFILE", "XDG_CONFIG_HOME"},
+        {{"PATH", "/usr/bin:/bin"}, {"HOME", home}, {"XDG_STATE_HOME", tree / "state"}});
+    EXPECT_NE(xtest::WindowWithTitle("Vantrel 0.1"), 0ul) << "the logo";
+    // The logo stays about two seconds; the window search gives up sooner.
+    unsigned long main = 0;
+    for (int tries = 0; tries < 4 && main == 0; ++tries) main = xtest::WindowWithTitle("Vantrel 0.11");
+    ASSERT_NE(main, 0ul) << "the main window, after the logo has gone by itself";
+    EXPECT_FALSE(IsShown("Vantrel 0.1")) << "the logo is gone";
+    EXPECT_FALSE(fs::exists(home + "/.config/vantrel/system.ini")) << "the user's own settings stay unwritten";
+
+    EXPECT_TRUE(xtest::SendCloseRequest(main));
+    EXPECT_EQ(vantrel.Wait(10s), 0) << "a normal end";
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How sorted insertion into a list box grows with the number of items: a
 // directory of many thousands of files is filled this way.
 #include "pm/pm.h"

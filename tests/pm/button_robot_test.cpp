@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Buttons as a user meets them: clicks, the space bar, double clicks, the
 // plain check box that waits for its owner, the help-style button, disabled.
 #include "control_owner.h"

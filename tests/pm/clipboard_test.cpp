@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The clipboard as a program reads it: one thread at a time holds it open,
 // and the text comes in a segment that the clipboard takes back at the close.
 #include "control_owner.h"

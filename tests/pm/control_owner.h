@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A small top-level window of the tests' own that owns the controls under
 // test and records what they tell it, run on a program thread while the test
 // acts as the user through the robot.

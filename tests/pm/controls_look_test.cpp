@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the controls show: the default button's mark, the focus, an entry
 // field that scrolls to keep its cursor in view, and an icon.
 #include "control_owner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Windows, handles, queues, timers and focus on one thread.
 #include "pm/core.h"
 #include "pm/pm.h"

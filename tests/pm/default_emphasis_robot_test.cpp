@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The default emphasis (the dark border) as a user reads it: on the push
 // button that Enter presses. It follows the focus among push buttons and goes
 // back to the default button when the focus leaves them.

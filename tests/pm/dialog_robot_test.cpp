@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialogs from templates as a user meets them: the focus, Tab and Shift+Tab,
 // Enter and Esc, closing, the modal owner, help, and reading a field.
 #include "dialog_test_support.h"

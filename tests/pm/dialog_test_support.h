@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the dialog and message box robot tests share: the program on its own
 // thread with the test's resources, an owner window that counts what reaches
 // it.

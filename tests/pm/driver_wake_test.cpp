@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Waking the display's thread: a driver that pumps native events is woken
 // through its Wake whenever another thread gives that thread work, and never
 // while the waking thread holds the layer's lock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The entry field as a user meets it: typing, editing keys, the text limit,
 // the clipboard, the mouse, focus notifications and a subclassing program class.
 #include "control_owner.h"

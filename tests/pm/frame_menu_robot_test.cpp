@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A standard window with a menu, as its user meets it: items chosen with the
 // mouse and the keyboard, check marks and disabled items changed from other
 // threads, the system keys, the system menu and the frame's buttons.

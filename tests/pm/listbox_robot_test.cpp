@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The list box as a user meets it: items kept in order, clicks, keys and the
 // notifications its owner receives.
 #include "pm/robot/robot.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Message boxes as a user meets them: the buttons of each style and the
 // answer of the one pressed, Enter and Esc, and the unattended answer.
 #include "dialog_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A message box opened by a worker thread with its own queue: modal to a
 // window of the main thread, which goes on answering meanwhile.
 #include "dialog_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared set-up for window-system tests: a headless display, a thread with an
 // anchor block and a queue, and a program thread for robot tests; with them
 // the record of the messages windows received (support/message_record.h).

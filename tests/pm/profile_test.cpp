@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system profile as programs read and write it: the logo time, strings of their own.
 #include "pm/pm.h"
 #include "pm/switch_list.h"
+#include "pm/testing_hooks.h"
 #include "pm_test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +24,18 @@ protected:
         // Tests run side by side: each has a profile of its own.
         path = ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini";
         setenv("VANTREL_SYSTEM_PROFILE", path.c_str(), 1);
+        defaults = path + ".defaults";
+        pm::UseProfileDefaults(defaults);
         hab = pmtest::StartHeadless();
     }
+    void TearDown() override {
+        std::remove(path.c_str());
+        std::remove(defaults.c_str());
+        pm::UseProfileDefaults(std::nullopt);
+    }
     void Write(const std::string& text) { std::ofstream(path) << text; }
+    void WriteDefaults(const std::string& text) { std::ofstream(defaults) << text; }
+    std::string defaults;
     SHORT LogoTime() { return WinQueryProfileInt(hab, "PM_ControlPanel", "LogoDisplayTime", -1); }
     std::string path;
     HAB hab = 0;
@@ -46,6 +57,31 @@ TEST_F(ProfileTest, ValuesAsWritten) {
         Write(std::string("; settings\n[PM_ControlPanel]\nLogoDisplayTime=") + c.value + "\n");
         EXPECT_EQ(LogoTime(), c.expected) << c.value;
     }
+}
+
+// The desktop's defaults file lies under the user's own: a fresh user gets
+// its logo time, and the user's own value, 0 too, wins over it.
+TEST_F(ProfileTest, TheUsersOwnValueWinsOverTheDesktopsDefault) {
+    WriteDefaults("; the desktop\n[PM_ControlPanel]\nLogoDisplayTime=2000\n");
+    struct Case {
+        const char* own;  // the user's file; null: none
+        SHORT expected;
+    } cases[] = {{nullptr, 2000},
+                 {"", 2000},
+                 {"[PM_ControlPanel]\nBeep=1\n", 2000},
+                 {"[PM_ControlPanel]\nLogoDisplayTime=0\n", 0},
+                 {"[PM_ControlPanel]\nLogoDisplayTime=-1\n", -1},
+                 {"[PM_ControlPanel]\nLogoDisplayTime=500\n", 500},
+                 {"[PM_ControlPanel]\nLogoDisplayTime=soon\n", 2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.own ? c.own : "no file of the user's");
+        std::remove(path.c_str());
+        if (c.own) Write(c.own);
+        EXPECT_EQ(LogoTime(), c.expected);
+    }
+    WriteDefaults("[Other]\nLogoDisplayTime=2000\n");
+    std::remove(path.c_str());
+    EXPECT_EQ(LogoTime(), -1) << "neither file has the key";
 }
 
 TEST_F(ProfileTest, SwitchEntryKeepsTitleAndFlags) {

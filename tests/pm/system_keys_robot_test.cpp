@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system keys as a user meets them in a frame and in a dialog: an
 // accelerator gives the same message with the same command source in both.
 #include "dialog_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The table of system keys: every row is the one a key finds (none hidden
 // behind an earlier row), and keys that differ only in what is held find
 // what the user expects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Messages across threads: sends that wait for the owner's answer, and two
 // threads that send to each other.
 #include "pm/pm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lpr command line built from the options, the selections and the file:
 // its text, and the argument vector that runs beside it.
 #include "print/lpr_command.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printing on a worker thread while the main window stays live.
 #include "app/app_test_support.h"
 
@@ -73,7 +74,7 @@ TEST_F(PrintWorkerTest, PrintRunsOnAWorkerWhileTheMainWindowAnswers) {
                     USER_EXPECT(!WinIsWindow(AppState.hab, AppState.hwndPrintObject));
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT));
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
     // One command, the path as one argument, nothing of it run by a shell.
     EXPECT_EQ(Read(dir + "/lpr.log"), "-n|-f|-pPRN1|/home/ann/my docs/report; $(touch x).txt|\n");
     EXPECT_FALSE(Exists("x"));
@@ -97,7 +98,7 @@ TEST_F(PrintWorkerTest, TheSameWorkerCanRunAgainAtOnce) {
             }
             USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT));
         }),
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(Read(dir + "/lpr.log"), "-n|-f|/a.txt|\n-n|-f|/a.txt|\n-n|-f|/a.txt|\n");
 }
 
@@ -118,7 +119,7 @@ TEST_F(PrintWorkerTest, ACloseBetweenTheWorkersQuestionsLeavesNothingToPrint) {
                         USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
                     },
                     true),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(Exists(dir + "/lpr.log")) << Read(dir + "/lpr.log");
 }
 
@@ -147,7 +148,7 @@ TEST_F(PrintWorkerTest, AThousandPrintsFromFilePrintLeaveNothingBehind) {
                     USER_EXPECT(programtest::HoldsAgain(before));
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT));
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
     std::istringstream log(Read(dir + "/lpr.log"));
     int prints = 0;
     for (std::string line; std::getline(log, line);) prints += line == "-n|-f|/a.txt|";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog 113 as a user reads it: a server's queue listing in columns that
 // line up, drawn in the system's fixed-pitch font.
 #include "app/app_test_support.h"
@@ -53,7 +54,7 @@ TEST_F(AppTest, TheQueryOutputListsInTheFixedPitchFont) {
                     USER_EXPECT(robot::WaitForWindowGone(QUERY_TITLE));
                     USER_EXPECT(robot::ClickMenuItem(frame, IDM_EXIT));
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

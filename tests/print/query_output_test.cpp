@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a server's answer fills the 128 rows of 90 characters of the query's table.
 #include "print/query_output.h"
 

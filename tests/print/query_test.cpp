@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // File > Query remote printer as a user meets it: a printer and a server
 // selected in their dialogs, the item, the worker that asks the server, and
 // dialog 113 with what came back. The servers are the test's own, on loopback.
@@ -124,7 +125,7 @@ TEST_F(QueryTest, TheItemIsEnabledOnlyWhileAPrinterAndAServerAreSelected) {
                     USER_EXPECT(!QueryEnabled(frame));
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // Only a command that arrives while the item is disabled can find nothing selected.
@@ -141,7 +142,7 @@ TEST_F(QueryTest, AQueryWithoutSelectionsSaysWhatIsMissing) {
                     USER_EXPECT(!QueryEnabled(frame));
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // The listing keeps the server's order: sorted, its heading would land among the jobs.
@@ -171,7 +172,7 @@ TEST_F(QueryTest, TheAnswerIsListedInTheServersOrderAndContinueClosesIt) {
             USER_EXPECT(QueryEnabled(frame));
             Exit(frame);
         }),
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 // No text is no queue listing: the user is told what came instead of being
@@ -192,7 +193,7 @@ TEST_F(QueryTest, AnAnswerWithNoTextSaysSo) {
                     Continue(dialog);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // ---- Answers that do not come to their end ------------------------------------
@@ -243,7 +244,7 @@ TEST_P(QueryUnendedAnswer, ShowsWhatCameAndSaysHowItEnded) {
                     Continue(dialog);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // 41,943 lines of 25 bytes make a little over 1 MiB; four times that is 4 MiB.
@@ -282,7 +283,7 @@ TEST_F(QueryTest, TheWindowClosesWhileTheQueryWorkerEnds) {
                 Exit(frame);
             },
             true),
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Closing the dialog only hides it; the next query shows the same dialog
@@ -317,7 +318,7 @@ TEST_F(QueryTest, ClosingHidesTheDialogAndTheNextQueryShowsItRefilled) {
                     Continue(another);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(QueryTest, LongLinesGoOnInTheNextRowsAndTheLastRowCountsWhatIsLeftOut) {
@@ -337,7 +338,7 @@ TEST_F(QueryTest, LongLinesGoOnInTheNextRowsAndTheLastRowCountsWhatIsLeftOut) {
                     Continue(dialog);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // While the worker waits for a silent server the window stays live, the item
@@ -371,7 +372,7 @@ TEST_F(QueryTest, ASilentServerIsGivenUpAtItsDeadlineAndASecondQueryMeanwhileDoe
                     Continue(dialog);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 struct Failure {
@@ -417,7 +418,7 @@ TEST_P(QueryFailure, IsShownInRowsThatSayWhatHappened) {
                     Continue(dialog);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -474,7 +475,7 @@ TEST_F(QueryTest, TheJobsInARealServersQueueAreListedWithTheirFileNamesInOrder) 
                     Continue(dialog);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
@@ -572,7 +573,7 @@ TEST_F(QueryTest, F5AsksAgainAndTheRowsAreReplacedWithoutMovingTheSelectionOrThe
             Continue(dialog);
             Exit(frame);
         }),
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 // With no key the dialog asks again at its interval, only while it is shown
@@ -620,7 +621,7 @@ TEST_F(QueryTest, TheDialogAsksAgainWhileItIsShownForTheSelectionsAndNoMoreOnceI
                     for (const lpd_test::ReceivedJob& job : server.jobs()) USER_EXPECT(job.queue == "PRN1");
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // A server that fails keeps being asked, and its failure is what the rows say.
@@ -645,7 +646,7 @@ TEST_F(QueryTest, AServerThatDoesNotAnswerIsAskedAgainAndItsFailureIsShown) {
             Continue(dialog);
             Exit(frame);
         }),
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 // ---- Removing a job ---------------------------------------------------------------
@@ -706,7 +707,7 @@ TEST_F(QueryTest, DeleteOnAJobsRowRemovesItAtTheServerOnceTheUserSaysYes) {
             Continue(dialog);
             Exit(frame);
         }),
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A real LPRng lpd, with printing stopped: two jobs are listed; a third, sent
@@ -775,5 +776,5 @@ TEST_F(QueryTest, ARealServersJobsAreKeptCurrentAndTheFirstIsRemoved) {
                     Continue(dialog);
                     Exit(frame);
                 }),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(0), "");
 }

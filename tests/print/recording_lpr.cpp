@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Stands in for lpr: records which program ran and the arguments it got.
 //   RECORDING_LPR_OUT       file to write: the program's path, then each
 //                           argument, each followed by a NUL byte

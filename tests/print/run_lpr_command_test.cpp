@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printing as File > Print and the Select-file dialog's Print button do it:
 // RunLprCommand on a worker thread of its own, while the program's thread
 // answers the menu. This program lives in a folder with a recording lpr

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's resources: what the help library and the menu must agree on.
 #include "pm/help/library.h"
 #include "resources/resource_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a recording stand-in program wrote: its executable first, then each
 // of its arguments, every field ended by a NUL.
 #pragma once

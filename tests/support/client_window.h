@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test set-up for the program's operations: a client window like the main
 // window's, with the twelve blocks on its 48 bytes of window words and a frame
 // whose menu is the program's menu, all reachable through AppState as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What windows received, recorded where the program runs and read on the
 // test's thread, and the check of what they received against the sequence a
 // test expects; a failed check shows both sequences by message name.

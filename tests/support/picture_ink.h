@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a window's picture as a user's eye would: its pixels, and how wide
 // the dark ink (text) in a part of it is.
 #pragma once

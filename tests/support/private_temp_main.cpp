@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main routine of every test program: the tests run in a child process
 // whose temporary folder (TMPDIR, and GoogleTest's TempDir) is a fresh private
 // one, which this process removes when the child has ended, however it ended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the process holds, counted before and after a long run to prove that
 // nothing was left behind: threads, segments, windows and open files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's side of a robot test. On a thread of its own the window
 // system starts, a client window with its blocks and an owner window are
 // made, and a scene (the program's operation) runs; then that thread keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the query's worker hands the main window when an answer has come, for
 // tests that show the query's output without a server to ask.
 #pragma once

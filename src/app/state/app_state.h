@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process-wide record through which every window and thread of the program
 // finds the main window, the help instance, the workers and the two flags.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Enabling items of the main menu and flipping their check marks.
 #include "app/state/menu_items.h"
 

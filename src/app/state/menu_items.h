@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Operations on items of the main menu, submenus included.
 #pragma once
 

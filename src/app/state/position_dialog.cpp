@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog placement in the platform's coordinates: origin at the lower left
 // corner of the screen, y growing upwards.
 #include "app/state/position_dialog.h"

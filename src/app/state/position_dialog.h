@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Placing a dialog over the window it belongs to, inside the screen.
 #pragma once
 

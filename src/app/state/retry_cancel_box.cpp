@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Retry/Cancel box that dialogs show for a problem the user can correct.
 #include "app/state/retry_cancel_box.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // vantrel-terminal-job: runs a job file of Vantrel's in the terminal window
 // that was opened for it (see kernel/terminal_job.h). It runs the command
 // without a shell, reports its exit status to Vantrel and keeps the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The areas of a framebuffer drawn since it was last shown.
 #include "pm/gfx/damage.h"
 

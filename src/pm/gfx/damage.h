@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parts of a framebuffer drawn since a display last showed it, so that
 // the display sends only those.
 #pragma once

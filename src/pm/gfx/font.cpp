@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system font through fontconfig and FreeType, with a glyph cache.
 #include "pm/gfx/font.h"
 
@@ -70,13 +71,22 @@ std::vector<FontFile> LookUpFontFiles(std::initializer_list<const char*> familie
 // DejaVu Sans, then whatever fontconfig calls sans-serif.
 std::vector<FontFile> LookUpSystemFontFiles() { return LookUpFontFiles({"DejaVu Sans", "sans-serif"}, false); }
 
-// The look-up, started ahead of the first use or at it.
+// The look-up, started ahead of the first use or at it; `mutex` guards `files`.
+struct SystemFontLookUp {
+    std::mutex mutex;
+    std::shared_future<std::vector<FontFile>> files;
+};
+
+SystemFontLookUp& LookUp() {
+    static SystemFontLookUp lookUp;
+    return lookUp;
+}
+
 std::shared_future<std::vector<FontFile>> SystemFontFiles(std::launch how) {
-    static std::mutex mutex;
-    static std::shared_future<std::vector<FontFile>> files;
-    std::lock_guard lock(mutex);
-    if (!files.valid()) files = std::async(how, LookUpSystemFontFiles).share();
-    return files;
+    SystemFontLookUp& lookUp = LookUp();
+    std::lock_guard lock(lookUp.mutex);
+    if (!lookUp.files.valid()) lookUp.files = std::async(how, LookUpSystemFontFiles).share();
+    return lookUp.files;
 }
 
 std::unique_ptr<Font> OpenSystemFont() {
@@ -107,6 +117,17 @@ struct Font::FreeTypeFace {
 };
 
 void Font::LookUpSystemFontAhead() { SystemFontFiles(std::launch::async); }
+
+void Font::DropSystemFontLookUp() {
+    std::shared_future<std::vector<FontFile>> dropped;
+    {
+        SystemFontLookUp& lookUp = LookUp();
+        std::lock_guard lock(lookUp.mutex);
+        dropped = std::move(lookUp.files);
+    }
+    // The last reference to an asynchronous look-up waits for its thread as
+    // it goes, outside the lock.
+}
 
 Font& Font::System() {
     static const std::unique_ptr<Font> font = OpenSystemFont();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system font: a scalable font found through fontconfig, drawn antialiased.
 #pragma once
 
@@ -34,6 +35,9 @@ public:
     // result, waiting for it if need be. The size is chosen only then, when
     // the display's scale is known.
     static void LookUpSystemFontAhead();
+    // Drops a look-up started ahead, once its thread has ended: a display
+    // that could not be opened needs no font, and no thread outlives it.
+    static void DropSystemFontLookUp();
 
     // The font in the file at pixelSize pixels per em; throws
     // std::runtime_error when FreeType cannot open it.

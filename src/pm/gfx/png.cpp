@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PNG output through libpng's simplified writer.
 #include "pm/gfx/png.h"
 

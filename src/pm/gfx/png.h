@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Saving part of a surface as a PNG file, to look at a window.
 #pragma once
 

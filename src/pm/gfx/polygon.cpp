@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scanline polygon filling with sub-scanlines for vertical antialiasing and
 // exact span coverage horizontally.
 #include "pm/gfx/polygon.h"

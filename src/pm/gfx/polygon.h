@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Antialiased filling of small vector shapes (check marks and the like).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The display scale, fixed once for the process.
 #include "pm/gfx/scale.h"
 

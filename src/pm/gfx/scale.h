@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The display scale: how much larger than at 96 DPI the window system draws.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The framebuffer's pixel operations.
 #include "pm/gfx/surface.h"
 

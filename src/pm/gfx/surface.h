@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A software framebuffer that windows draw into and a display driver shows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Line breaking, fitting and mnemonic marks.
 #include "pm/gfx/text_layout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Laying text out in lines and marking mnemonics, measured in the system font
 // unless a measure is given.
 #pragma once

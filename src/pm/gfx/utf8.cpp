@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Apache-2.0
+// SPDX-License-Identifier: Apache-2.0
+// SPDX-License-Identifier: Apache-2.0
 // UTF-8 decoding that accepts only well-formed sequences, and the visible
 // form of text for lists and fields.
 #include "pm/gfx/utf8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decoding the window system's 8-bit text as UTF-8 for display.
 #pragma once
 

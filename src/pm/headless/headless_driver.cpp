@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The display driver with no display: windows exist only as framebuffers, for
 // tests and the robot.
 #include "pm/driver.h"

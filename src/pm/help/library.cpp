@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading help libraries.
 #include "pm/help/library.h"
 

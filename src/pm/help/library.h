@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A help library: a text file of numbered panels, each with a title and text.
 //
 //   # a comment line (before the first panel)

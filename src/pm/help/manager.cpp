@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help manager: help instances, their association with frames, and which
 // panel a request for help shows.
 #include "kernel/dos.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help text control. The text is laid out in lines of pieces, each a
 // word or a whole link, so a link never breaks between lines; Tab and
 // Shift+Tab step through the links and Enter follows one, as a click does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help viewer's text control: a panel's text wrapped to its width, links
 // underlined, scrolled by the wheel, the keys and its scroll bar.
 #pragma once

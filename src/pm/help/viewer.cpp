@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help viewer window: a heading, a panel's text or a list of panels, and
 // a row of buttons: Contents, Index, Back and a search. Each page shown goes
 // on a history that Back walks back along.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help viewer: the top-level window that shows a help panel, the
 // library's contents and index, and the panels a search found, with a way
 // back to what it showed before.

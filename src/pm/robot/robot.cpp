@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The robot: injects input where the drivers do and reads the windows' state.
 #include "pm/robot/robot.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The test robot: acts on the program's windows as a user would, through the
 // same input path the display drivers use, and reads what the user would see.
 // Every call may be made from any thread; the program runs on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Key translation: which SDL keys are the layer's virtual keys.
 #include "pm/sdl/keyboard.h"
 

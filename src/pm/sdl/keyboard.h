@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // SDL's keyboard events as the layer's key events (WM_CHAR flags).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Native windows: borderless, because the layer draws every frame's border
 // and title bar into the framebuffer itself; a native frame around it would
 // show the title twice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One native SDL window showing a top-level window's framebuffer.
 #pragma once
 

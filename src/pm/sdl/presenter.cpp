@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Choosing how a native window shows its picture.
 #include "pm/sdl/presenter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a native window puts its framebuffer on the screen. The window's own
 // surface, which X11 fills through shared memory, needs no GPU renderer and
 // sends only the areas that changed; an SDL renderer serves where that

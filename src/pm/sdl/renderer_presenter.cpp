@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture through an SDL renderer: a streaming texture that takes the
 // changed areas, drawn whole at each present. For the video systems that
 // give no window surface, and windows that the system scales.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SDL display driver: opening the display, and the requests of the
 // layer's threads carried out on the driver's thread.
 #include "pm/sdl/sdl_display.h"
@@ -102,12 +103,14 @@ bool SdlDisplay::Open(std::string& error) {
         error = std::string("cannot connect to the display") + (display ? std::string(" ") + display : "") + " (" +
                 SDL_GetError() + ")";
         SDL_Quit();  // what the failed start left behind (its D-Bus connection)
+        gfx::Font::DropSystemFontLookUp();
         return false;
     }
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         error = std::string("no screen (") + SDL_GetError() + ")";
         SDL_Quit();
+        gfx::Font::DropSystemFontLookUp();
         return false;
     }
     if (IsSet("DISPLAY")) EndProcessWhenTheDisplayIsLost();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SDL display driver's inside. Every SDL call runs on the thread that
 // opened the display (the program's main thread), inside Pump, which the
 // layer calls whenever that thread waits. Other threads (and the main thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Native events of the SDL display handed to the layer: keys, the mouse,
 // and what the window manager does to the windows.
 #include "pm/sdl/sdl_display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Mapping native windows once the layer has painted them, so that the first
 // frame a window shows is its picture, not an empty window.
 #include "pm/sdl/sdl_display.h"

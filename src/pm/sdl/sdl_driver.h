@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SDL display driver: the program's windows as real windows on the desktop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture through the window's own surface: SDL keeps it in memory that
 // X11 shares with the server, so showing a changed area is one copy into it
 // and one request, with no GPU renderer behind it.

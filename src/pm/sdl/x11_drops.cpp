@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drag messages of refusing windows are taken out of Xlib's event queue
 // as they are read from the connection (a wire-to-event converter for
 // ClientMessage), before SDL's event loop could answer them, and answered

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drops on a window that takes none, answered as refused on X11. SDL takes
 // every drag that offers a file and tells the dragging program that it took
 // the drop before the layer has seen it; for a window under a modal dialog,

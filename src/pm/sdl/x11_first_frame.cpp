@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture as an unmapped X window's background, through SDL's own
 // connection to the display.
 #include "pm/sdl/x11_first_frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The first frame of a window on X11: a window is mapped showing its
 // background, and the program's picture follows a moment later. Made the
 // background for the mapping, the picture is the first frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // X11 properties set through SDL's own connection to the display.
 #include "pm/sdl/x11_properties.h"
 

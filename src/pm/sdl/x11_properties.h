@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What SDL leaves out on X11: marking a window as a dialog of its owner, and
 // the bell. On other video systems these do nothing.
 #pragma once

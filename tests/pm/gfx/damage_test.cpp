@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a framebuffer records as drawn, so that a display sends only that:
 // the areas themselves, and a typed character that repaints one field.
 #include "pm/control_owner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawing layer: surface, system font, text layout, PNG output and the
 // painter that presentation spaces draw with.
 #include "pm/gfx/font.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help manager as a user meets it: F1 in a window or on a menu item, the
 // help commands, and what an application hears when help fails.
 #include "pm/help/viewer.h"

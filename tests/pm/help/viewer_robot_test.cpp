@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help viewer as a user meets it: the index and the contents chosen from
 // with the keyboard and the mouse, Back, links followed by key and click,
 // a long panel scrolled, a search, and where the viewer opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The robot's wait for an idle program: it ends when the program's thread
 // waits for messages with nothing left to do, and not before.
 #include "pm/pm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A program of the window system started where there may be no display: it
 // says what WinInitialize gave and, given nothing, ends quietly.
 #include "pm/pm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Without a display the window system declines, with one line that says why,
 // and the program ends with exit code 0.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether the X server's screen shows the program's windows: each top-level
 // window's framebuffer, pixel for pixel, where the layer placed it.
 #pragma once

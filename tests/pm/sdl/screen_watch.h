@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Watching the X screen as a user's eyes would, from a client of the
 // test's own: which top-level windows are mapped, and every different
 // picture a window's place on the screen shows, with the time it came.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help viewer under real X input: the index chosen from with keys and
 // with a double click, the wheel scrolling a long panel, Back, a link
 // clicked and a search typed.
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -117,7 +119,7 @@ TEST(SdlHelp, IndexLinksScrollingBackAndSearchByRealInput) {
     xtest::SendCloseRequest(xtest::WindowWithTitle("Helped"));
     WinPostMsg(robot::FindWindow("Helped"), WM_CLOSE, nullptr, nullptr);
     robot::WaitForWindowGone("Helped", 5000);
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Real X input reaches the program's windows: xdotool types into an entry
 // field, presses Tab and Enter, clicks a button, picks a menu item from a
 // pull-down, scrolls and double-clicks a list, drags a frame by its title

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Menus under real X input with no window manager: Alt+letter opens its
 // pull-down and keeps it open, the pointer highlights what it rests on and
 // slides from one pull-down to the next.

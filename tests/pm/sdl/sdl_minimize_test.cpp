@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Minimising where no window manager runs, on real windows: nobody could
 // bring an iconified window back, so Minimize is disabled there; a window
 // that the program hides and shows again shows its whole picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Growing a window by its border under real X input: every picture the X
 // server shows meanwhile is the window's own, never a black strip where it
 // grew.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A dialog and a message box over the program's window, on the X server's
 // screen: each its own native window marked as a dialog of its owner, and
 // the screen showing exactly the pictures the windows drew, where the layer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Real X input for the tests on real windows: xdotool runs, and the pointer
 // moved onto a point of a window given in the layer's own coordinates.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the tests on real windows need of the X server beside the program:
 // X tools run as child programs, the native window of a title, a close
 // request as a window manager sends it, and a picture of the whole screen.

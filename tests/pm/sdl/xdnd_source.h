@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drags a file from "the desktop" onto a native window as a file manager
 // does, by the X drag-and-drop protocol (XDND): enter, position, drop, and
 // the file's URI handed over through the XdndSelection.
