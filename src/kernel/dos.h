@@ -194,8 +194,16 @@ struct FileReplacement {
     char* buffer = nullptr;  // in place: the new content, written at the commit
     size_t bufferSize = 0;
 };
+// The file a replacement of pszPath would write: the path itself, or where
+// its symbolic links lead. ERROR_ACCESS_DENIED for a loop of links, and for a
+// link that another user made in a folder where anyone may make files but
+// only their owner remove them (such as /tmp), unless it is that folder's
+// owner's: it is not followed, and a replacement of it is refused.
+// ERROR_BUFFER_OVERFLOW when the target's path does not fit in cbTarget.
+APIRET QueryReplacementTarget(const char* pszPath, char* pszTarget, size_t cbTarget);
 // ERROR_ACCESS_DENIED when the path names something other than a regular
-// file, a file that may not be written, or a file that cannot be made;
+// file, a file that may not be written, a link that is not followed (above),
+// or a file that cannot be made;
 // ERROR_PATH_NOT_FOUND when its folder does not exist.
 APIRET OpenReplacement(const char* pszPath, FileReplacement* replacement);
 // Puts the new content in place, on the disk. On failure the old file is as

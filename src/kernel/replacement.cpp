@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -69,6 +70,15 @@ void Forget(FileReplacement* r) {
 }
 
 }  // namespace
+
+APIRET QueryReplacementTarget(const char* pszPath, char* pszTarget, size_t cbTarget) {
+    CritSecGate();
+    std::string target;
+    if (!FollowLinks(pszPath, &target)) return ERROR_ACCESS_DENIED;
+    if (target.size() >= cbTarget) return ERROR_BUFFER_OVERFLOW;
+    std::snprintf(pszTarget, cbTarget, "%s", target.c_str());
+    return NO_ERROR;
+}
 
 APIRET OpenReplacement(const char* pszPath, FileReplacement* r) {
     CritSecGate();
