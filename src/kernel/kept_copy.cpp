@@ -3,6 +3,7 @@
 // user's state directory. A copy still there at the next load was left by a
 // save that did not end.
 #include "kernel/dos.h"
+#include "kernel/ending_signals.h"
 #include "kernel/file_writes.h"
 #include "kernel/kept_copy.h"
 
@@ -88,12 +89,15 @@ bool WriteWhole(const std::string& path, const std::string& content) {
     std::string temp;
     int fd = kernel::CreateBeside(path, &temp);
     if (fd < 0) return false;
+    int note = kernel::HoldPendingFile(temp);
     bool written = kernel::Rewrite(fd, content.data(), content.size());
     close(fd);
     if (!written || rename(temp.c_str(), path.c_str()) != 0) {
         unlink(temp.c_str());
+        kernel::ReleasePendingFile(note);
         return false;
     }
+    kernel::ReleasePendingFile(note);
     kernel::SyncFolder(path);
     return true;
 }
