@@ -22,6 +22,9 @@ constexpr CHAR NOT_A_VANTREL_INI_FILE[] = "Not a Vantrel INI file, ";
 constexpr CHAR UNABLE_TO_WRITE_TO_FILE[] = "Unable to write to file ";
 constexpr CHAR OVERWRITE_QUESTION_START[] = "File, ";
 constexpr CHAR OVERWRITE_QUESTION_END[] = ", already exists.  Do you wish to overwrite (YES)?";
+constexpr CHAR LINK_TARGET_START[] = " (a link to ";
+constexpr CHAR LINK_TARGET_END[] = ")";
+constexpr size_t LINK_TARGET_SIZE = 1024;
 
 constexpr CHAR HEADER_WORD[] = "Vantrel ";
 constexpr CHAR KEPT_COPY_LEFT[] = ", whose kept copy from a save that did not end waits for a choice.";
@@ -137,9 +140,21 @@ SHORT SaveConfiguration(HWND owner, SHORT mode) {
     ComposeFilePath(*FetchConfigSaveSpec(), path);
     USHORT fieldId = mode == 0 ? IDE_SAVE_FILE_NAME : 0;
 
+    // A link that may not be followed is refused before any question; one
+    // that is followed is named in the question with the file it replaces.
+    CHAR target[LINK_TARGET_SIZE];
+    if (QueryReplacementTarget(path, target, sizeof target) != NO_ERROR) {
+        return ReportFileError(owner, UNABLE_TO_OPEN_FILE, path, fieldId);
+    }
     if (mode == 0 && FileExists(path)) {
-        CHAR question[sizeof OVERWRITE_QUESTION_START + PATH_LENGTH + sizeof OVERWRITE_QUESTION_END];
-        std::snprintf(question, sizeof question, "%s%s%s", OVERWRITE_QUESTION_START, path, OVERWRITE_QUESTION_END);
+        CHAR question[sizeof OVERWRITE_QUESTION_START + PATH_LENGTH + sizeof LINK_TARGET_START + LINK_TARGET_SIZE +
+                      sizeof OVERWRITE_QUESTION_END];
+        if (std::strcmp(target, path) == 0) {
+            std::snprintf(question, sizeof question, "%s%s%s", OVERWRITE_QUESTION_START, path, OVERWRITE_QUESTION_END);
+        } else {
+            std::snprintf(question, sizeof question, "%s%s%s%s%s%s", OVERWRITE_QUESTION_START, path, LINK_TARGET_START,
+                          target, LINK_TARGET_END, OVERWRITE_QUESTION_END);
+        }
         USHORT answer =
             WinMessageBox(HWND_DESKTOP, owner, question, AppState.szClassName, 0, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
         if (answer == MBID_NO) {

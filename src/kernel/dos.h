@@ -183,7 +183,10 @@ APIRET DosQueryRegularFile(const char* pszPath);
 // the owner or an attribute cannot be given), the new content is written over the
 // old in place, with the old content kept first: in memory, so a write that
 // fails puts it back, and in a kept copy on the disk (below), so a save killed
-// part way leaves it whole for the next load.
+// part way leaves it whole for the next load. Asked to end by SIGTERM, SIGINT
+// or SIGHUP while a replacement is open, the process first removes what it
+// made beside the file and, when it writes in place, waits until the file
+// is whole, so that nothing is left to find; then it ends as the signal says.
 struct FileReplacement {
     std::FILE* stream = nullptr;  // the new content goes here
     // The kernel's own.
@@ -194,9 +197,19 @@ struct FileReplacement {
     std::string backupPath;  // in place: its kept copy, or empty when no place took one
     char* buffer = nullptr;  // in place: the new content, written at the commit
     size_t bufferSize = 0;
+    int tempNote = -1;  // the notes that remove the new file and the kept copy
+    int keptNote = -1;  // when the process is asked to end part way
 };
+// The file a replacement of pszPath would write: the path itself, or where
+// its symbolic links lead. ERROR_ACCESS_DENIED for a loop of links, and for a
+// link that another user made in a folder where anyone may make files but
+// only their owner remove them (such as /tmp), unless it is that folder's
+// owner's: it is not followed, and a replacement of it is refused.
+// ERROR_BUFFER_OVERFLOW when the target's path does not fit in cbTarget.
+APIRET QueryReplacementTarget(const char* pszPath, char* pszTarget, size_t cbTarget);
 // ERROR_ACCESS_DENIED when the path names something other than a regular
-// file, a file that may not be written, or a file that cannot be made;
+// file, a file that may not be written, a link that is not followed (above),
+// or a file that cannot be made;
 // ERROR_PATH_NOT_FOUND when its folder does not exist.
 APIRET OpenReplacement(const char* pszPath, FileReplacement* replacement);
 // Puts the new content in place, on the disk. On failure the old file is as

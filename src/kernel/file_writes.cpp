@@ -11,6 +11,20 @@
 
 namespace kernel {
 
+// In a folder where anyone may make a file but only its owner remove it
+// (/tmp), a link is followed only when it is the user's own or the folder
+// owner's: anyone else's may point at a file of the user's that the link's
+// maker wants written over. The kernel keeps the same rule for links it
+// follows itself, where it is switched on.
+namespace {
+bool MayFollow(const std::string& link, const struct stat& info) {
+    struct stat folder {};
+    if (stat(FolderOf(link).c_str(), &folder) != 0) return false;
+    bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || info.st_uid == geteuid() || info.st_uid == folder.st_uid;
+}
+}  // namespace
+
 bool FollowLinks(std::string path, std::string* target) {
     for (int hop = 0; hop < 40; ++hop) {
         struct stat info {};
@@ -18,6 +32,7 @@ bool FollowLinks(std::string path, std::string* target) {
             *target = path;
             return true;
         }
+        if (!MayFollow(path, info)) return false;
         char link[PATH_MAX];
         ssize_t length = readlink(path.c_str(), link, sizeof link - 1);
         if (length < 0) return false;

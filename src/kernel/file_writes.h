@@ -10,7 +10,8 @@
 namespace kernel {
 
 // Symbolic links followed as far as they go (a link to nothing gives the path
-// the link points at). False for a loop of links.
+// the link points at). False for a loop of links, and for a link that another
+// user made in a folder open to all with the sticky bit (see MayFollow).
 bool FollowLinks(std::string path, std::string* target);
 
 std::string FolderOf(const std::string& path);

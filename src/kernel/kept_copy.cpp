@@ -4,6 +4,7 @@
 // user's state directory. A copy still there at the next load was left by a
 // save that did not end.
 #include "kernel/dos.h"
+#include "kernel/ending_signals.h"
 #include "kernel/file_writes.h"
 #include "kernel/kept_copy.h"
 
@@ -51,25 +52,36 @@ std::string Absolute(const std::string& path) {
 struct Places {
     std::string beside;
     std::string inState;
+    std::string state;  // the state directory itself
 };
 
 Places PlacesOf(const std::string& target) {
-    Places places{target + BESIDE_SUFFIX, {}};
-    std::string state = StateDirectory();
+    Places places{target + BESIDE_SUFFIX, {}, StateDirectory()};
     std::string absolute = Absolute(target);
-    if (!state.empty() && !absolute.empty()) places.inState = state + "/kept" + absolute;
+    if (!places.state.empty() && !absolute.empty()) places.inState = places.state + "/kept" + absolute;
     return places;
 }
 
-// Every missing folder of `folder` made, for the user alone.
-bool MakeFolders(const std::string& folder) {
+// A folder under the state directory that the copy may go in: the user's
+// own, which nobody else may write in. A link planted there by someone else
+// (in a state directory that others may write in) leads to a folder of
+// theirs, which would get the file's content.
+bool IsOwnFolder(const std::string& folder) {
+    struct stat info {};
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Every missing folder of `folder` made, for the user alone; those from
+// `state` down that were there already must be the user's own.
+bool MakeFolders(const std::string& state, const std::string& folder) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         std::string part = folder.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (part.size() >= state.size() && !IsOwnFolder(part)) return false;
         if (slash == std::string::npos) break;
     }
-    struct stat info {};
-    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return true;
 }
 
 // Written beside its place and renamed there once on the disk, so a copy at
@@ -78,12 +90,15 @@ bool WriteWhole(const std::string& path, const std::string& content) {
     std::string temp;
     int fd = kernel::CreateBeside(path, &temp);
     if (fd < 0) return false;
+    int note = kernel::HoldPendingFile(temp);
     bool written = kernel::Rewrite(fd, content.data(), content.size());
     close(fd);
     if (!written || rename(temp.c_str(), path.c_str()) != 0) {
         unlink(temp.c_str());
+        kernel::ReleasePendingFile(note);
         return false;
     }
+    kernel::ReleasePendingFile(note);
     kernel::SyncFolder(path);
     return true;
 }
@@ -114,7 +129,8 @@ std::string KeepCopy(const std::string& target, const std::string& content) {
         if (IsKeptCopy(places.inState)) unlink(places.inState.c_str());
         return places.beside;
     }
-    if (!places.inState.empty() && MakeFolders(FolderOf(places.inState)) && WriteWhole(places.inState, content)) {
+    if (!places.inState.empty() && MakeFolders(places.state, FolderOf(places.inState)) &&
+        WriteWhole(places.inState, content)) {
         if (IsKeptCopy(places.beside)) unlink(places.beside.c_str());
         return places.inState;
     }

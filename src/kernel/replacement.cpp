@@ -3,6 +3,7 @@
 // without changing what the file is: its links, its owner, its permissions,
 // its ACL and other extended attributes.
 #include "kernel/dos.h"
+#include "kernel/ending_signals.h"
 #include "kernel/file_attributes.h"
 #include "kernel/file_writes.h"
 #include "kernel/kept_copy.h"
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -19,8 +21,11 @@
 namespace {
 
 using kernel::CreateBeside;
+using kernel::EndingSignalsHeld;
 using kernel::FollowLinks;
+using kernel::HoldPendingFile;
 using kernel::ReadAll;
+using kernel::ReleasePendingFile;
 using kernel::Rewrite;
 using kernel::SyncFolder;
 
@@ -47,6 +52,7 @@ APIRET OpenInPlace(FileReplacement* r) {
     r->inPlaceFd = open(r->target.c_str(), O_WRONLY | O_CLOEXEC);
     if (r->inPlaceFd < 0) return ERROR_ACCESS_DENIED;
     r->backupPath = kernel::KeepCopy(r->target, r->oldContent);
+    if (!r->backupPath.empty()) r->keptNote = HoldPendingFile(r->backupPath);
     r->stream = open_memstream(&r->buffer, &r->bufferSize);
     if (r->stream == nullptr) {
         DiscardReplacement(r);
@@ -64,15 +70,29 @@ void Forget(FileReplacement* r) {
     r->inPlaceFd = -1;
     if (!r->tempPath.empty()) unlink(r->tempPath.c_str());
     r->tempPath.clear();
+    ReleasePendingFile(r->tempNote);
+    r->tempNote = -1;
     if (!r->backupPath.empty()) unlink(r->backupPath.c_str());
     r->backupPath.clear();
+    ReleasePendingFile(r->keptNote);
+    r->keptNote = -1;
     r->oldContent.clear();
 }
 
 }  // namespace
 
+APIRET QueryReplacementTarget(const char* pszPath, char* pszTarget, size_t cbTarget) {
+    CritSecGate();
+    std::string target;
+    if (!FollowLinks(pszPath, &target)) return ERROR_ACCESS_DENIED;
+    if (target.size() >= cbTarget) return ERROR_BUFFER_OVERFLOW;
+    std::snprintf(pszTarget, cbTarget, "%s", target.c_str());
+    return NO_ERROR;
+}
+
 APIRET OpenReplacement(const char* pszPath, FileReplacement* r) {
     CritSecGate();
+    EndingSignalsHeld held;
     *r = FileReplacement{};
     if (!FollowLinks(pszPath, &r->target)) return ERROR_ACCESS_DENIED;
     struct stat old {};
@@ -93,6 +113,7 @@ APIRET OpenReplacement(const char* pszPath, FileReplacement* r) {
         if (exists) return OpenInPlace(r);
         return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
     }
+    r->tempNote = HoldPendingFile(r->tempPath);
     bool identityKept;
     if (exists) {
         // The owner first: a change of owner drops the set-user and set-group
@@ -108,6 +129,8 @@ APIRET OpenReplacement(const char* pszPath, FileReplacement* r) {
         close(fd);
         unlink(r->tempPath.c_str());
         r->tempPath.clear();
+        ReleasePendingFile(r->tempNote);
+        r->tempNote = -1;
         if (exists) return OpenInPlace(r);
         return ERROR_ACCESS_DENIED;
     }
@@ -122,6 +145,7 @@ APIRET OpenReplacement(const char* pszPath, FileReplacement* r) {
 
 APIRET CommitReplacement(FileReplacement* r) {
     CritSecGate();
+    EndingSignalsHeld held;
     APIRET result = NO_ERROR;
     if (r->inPlaceFd < 0) {
         // On the disk before the rename, so a crash leaves the old file or the new one, whole.
@@ -137,10 +161,15 @@ APIRET CommitReplacement(FileReplacement* r) {
     } else {
         std::lock_guard whole(FileRewriteMutex());
         bool gathered = std::fflush(r->stream) == 0 && !std::ferror(r->stream);
+        kernel::RewriteUnderWay rewriting;
         if (!gathered || !Rewrite(r->inPlaceFd, r->buffer, r->bufferSize)) {
             result = ERROR_ACCESS_DENIED;
             // The kept copy stays when even the old content cannot go back.
-            if (!Rewrite(r->inPlaceFd, r->oldContent.data(), r->oldContent.size())) r->backupPath.clear();
+            if (!Rewrite(r->inPlaceFd, r->oldContent.data(), r->oldContent.size())) {
+                r->backupPath.clear();
+                ReleasePendingFile(r->keptNote);
+                r->keptNote = -1;
+            }
         }
     }
     Forget(r);
@@ -149,5 +178,6 @@ APIRET CommitReplacement(FileReplacement* r) {
 
 void DiscardReplacement(FileReplacement* r) {
     CritSecGate();
+    EndingSignalsHeld held;
     Forget(r);
 }

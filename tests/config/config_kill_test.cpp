@@ -5,7 +5,9 @@
 // runs to its end untouched; each time it is killed there with SIGKILL.
 // Afterwards the old content or the new one is whole and the next load finds
 // it: in the file, or, when the save was writing over the file in place, in
-// the copy it kept, which that load offers back.
+// the copy it kept, which that load offers back. Asked to end with SIGTERM
+// instead, the save leaves no file of its own behind (no new file beside, no
+// kept copy) and never a file half written over.
 #include "config/config_file.h"
 
 #include "config/config_blocks.h"
@@ -41,6 +43,7 @@ struct KillCase {
     const char* name;
     bool secondLink;      // the save writes in place and keeps the copy beside
     bool readOnlyFolder;  // the save writes in place and keeps the copy in the state directory
+    int signal;           // what ends it
 };
 
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
@@ -111,8 +114,17 @@ bool SaveKilledAtCall(const KillCase& c, const Places& places, int call) {
         if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;  // a signal, not a call
         if (IsCountedCall(child) && ++entered == call) break;
     }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
+    kill(child, c.signal);
+    // Each signal the child is stopped at is passed on, until it has ended.
+    for (int passed = 0;;) {
+        ptrace(PTRACE_CONT, child, nullptr, passed);
+        waitpid(child, &status, 0);
+        if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+        passed = WSTOPSIG(status);
+    }
+    // Stopped as it ends, the process ends by itself before the signal comes.
+    if (c.signal != SIGKILL && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "it ended as the signal ends a process";
     return false;
 }
 
@@ -177,6 +189,20 @@ std::vector<std::string> KeptCopies(const Places& places) {
     return copies;
 }
 
+// The files that a save makes for a moment, under names of their own, that
+// are still there: beside the file and under the state directory.
+std::vector<std::string> LeftBeside(const Places& places) {
+    std::vector<std::string> left;
+    for (const std::string& folder : {places.folder, places.state}) {
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            if (it->path().string().ends_with(".tmp")) left.push_back(it->path());
+        }
+    }
+    return left;
+}
+
 class KilledSave : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KilledSave, LeavesTheOldContentOrTheNewWholeForTheNextLoad) {
@@ -227,6 +253,10 @@ TEST_P(KilledSave, LeavesTheOldContentOrTheNewWholeForTheNextLoad) {
             EXPECT_TRUE(KeptCopies(places).empty()) << "a save that ended keeps no copy";
         } else {
             ++kills;
+            if (c.signal != SIGKILL) {
+                EXPECT_TRUE(KeptCopies(places).empty()) << "the save removed its kept copy";
+                EXPECT_EQ(LeftBeside(places), std::vector<std::string>{}) << "the save removed its new file";
+            }
             if (now == old) {
                 ++oldSeen;
             } else if (now == fresh) {
@@ -252,7 +282,10 @@ TEST_P(KilledSave, LeavesTheOldContentOrTheNewWholeForTheNextLoad) {
     }
     EXPECT_TRUE(ended) << "the save never ran to its end";
     EXPECT_GT(oldSeen, 0);
-    if (c.secondLink || c.readOnlyFolder) {
+    if (c.signal != SIGKILL) {
+        EXPECT_EQ(tornSeen, 0) << "a file written over in place is whole again before the process ends";
+        EXPECT_EQ(askedSeen, 0) << "nothing was left to offer";
+    } else if (c.secondLink || c.readOnlyFolder) {
         EXPECT_GT(tornSeen, 0) << "no kill caught the save writing over the file";
     }
     std::printf(
@@ -262,8 +295,12 @@ TEST_P(KilledSave, LeavesTheOldContentOrTheNewWholeForTheNextLoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KilledSave,
-                         ::testing::Values(KillCase{"Renamed", false, false}, KillCase{"HardLink", true, false},
-                                           KillCase{"ReadOnlyFolder", false, true}),
+                         ::testing::Values(KillCase{"Renamed", false, false, SIGKILL},
+                                           KillCase{"HardLink", true, false, SIGKILL},
+                                           KillCase{"ReadOnlyFolder", false, true, SIGKILL},
+                                           KillCase{"RenamedAskedToEnd", false, false, SIGTERM},
+                                           KillCase{"HardLinkAskedToEnd", true, false, SIGTERM},
+                                           KillCase{"ReadOnlyFolderAskedToEnd", false, true, SIGTERM}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

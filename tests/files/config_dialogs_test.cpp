@@ -295,6 +295,85 @@ TEST_F(ConfigDialogTest, SaveWithoutAFileAndSaveBeforeExitReachTheSaveDialog) {
     EXPECT_EQ(UnmaskedLines(c + "/at-exit.ini"), std::vector<std::string>{"Vantrel 0 0"});
 }
 
+// Links in a folder where anyone may make a file (mode 1777, as /tmp): one
+// that another user made there is not followed, as it may point at a file of
+// the user's that its maker wants written over; the user's own, and the
+// folder owner's, are. In a folder without the sticky bit a link is followed
+// whoever made it. A followed link's question names the file it replaces.
+TEST_F(ConfigDialogTest, SaveFollowsALinkInASharedFolderOnlyWhenItsMakerMayBeTrusted) {
+    constexpr uid_t OTHER_USER = 12345;
+    constexpr uid_t FOLDER_OWNER = 23456;
+    if (geteuid() != 0) GTEST_SKIP() << "planting links as other users needs root";
+    struct LinkCase {
+        const char* folder;  // a drive of the program
+        const char* name;
+        uid_t maker;
+        bool followed;
+    };
+    const std::vector<LinkCase> cases = {{"shared", "others.ini", OTHER_USER, false},
+                                         {"shared", "mine.ini", 0, true},
+                                         {"shared", "owners.ini", FOLDER_OWNER, true},
+                                         {"open", "others.ini", OTHER_USER, true}};
+    const std::string old = MaskedFile({"Vantrel 1 0", "0 printer = ROOT1 Private"});
+    const std::string secret = Directory("secret");
+    ASSERT_EQ(chmod(secret.c_str(), 0700), 0);
+    const std::string shared = Directory("shared");
+    ASSERT_EQ(chown(shared.c_str(), FOLDER_OWNER, FOLDER_OWNER), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string open = Directory("open");
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    std::vector<std::string> targets, links;
+    for (const LinkCase& link : cases) {
+        targets.push_back(File("secret/" + std::to_string(targets.size()) + ".ini", old, 0600));
+        links.push_back(tree + "/" + link.folder + "/" + link.name);
+        ASSERT_EQ(symlink(targets.back().c_str(), links.back().c_str()), 0);
+        ASSERT_EQ(lchown(links.back().c_str(), link.maker, link.maker), 0);
+    }
+    EXPECT_EXIT(
+        {
+            UseDrives({"c", "shared", "open"});
+            RunVantrel([&] {
+                WaitForMainWindow();
+                std::strcpy(FetchPrinterBlock()->PrinterTable.Entry[0], "PRN9 New");
+                HWND dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                std::string drive;
+                for (size_t i = 0; i < cases.size(); ++i) {
+                    const std::string wanted = std::string(cases[i].folder) == "shared" ? "[D:]" : "[E:]";
+                    if (wanted != drive) OpenInList(dialog, wanted);
+                    drive = wanted;
+                    Pick(dialog, IDL_FILES, cases[i].name);
+                    Press(dialog, DID_OK);
+                    if (!cases[i].followed) {
+                        robot::AnswerMessageBox(ExpectBox("Unable to open file " + links[i] + "."), MBID_RETRY);
+                        USER_EXPECT(robot::Focus() == Control(dialog, IDE_FILE_NAME));
+                        continue;
+                    }
+                    robot::AnswerMessageBox(ExpectBox("File, " + links[i] + " (a link to " + targets[i] +
+                                                      "), already exists.  Do you wish to overwrite (YES)?"),
+                                            MBID_YES);
+                    USER_EXPECT(robot::WaitForWindowGone(SAVE_TITLE));
+                    dialog = OpenDialog(IDM_SAVEAS, SAVE_TITLE);
+                }
+                Press(dialog, DID_CANCEL);
+                Exit();
+            });
+        },
+        ::testing::ExitedWithCode(1), "");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(links[i]);
+        struct stat info {};
+        ASSERT_EQ(lstat(links[i].c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
+        if (cases[i].followed) {
+            EXPECT_EQ(UnmaskedLines(targets[i]), (std::vector<std::string>{"Vantrel 1 0", "0 printer = PRN9 New"}));
+        } else {
+            EXPECT_EQ(ReadBytes(targets[i]), old);
+        }
+        ASSERT_EQ(stat(targets[i].c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+    }
+}
+
 // Files in the list that are no configuration: a link to a device that never
 // ends, a FIFO that nobody writes and a gibibyte with a good header (and no
 // blocks on the disk). Each is refused at once, the window answers, and the

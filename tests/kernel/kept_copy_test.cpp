@@ -67,4 +67,60 @@ TEST(KeptCopy, InAFolderThatTakesNoFileGoesUnderTheStateDirectoryAlongThePath) {
     std::filesystem::remove_all(dir);
 }
 
+// Links planted where a kept copy goes, by another user: the copy's name
+// beside the file, pointing at a file of the user's, and the state
+// directory's folder of copies, pointing at a folder of the planter's that
+// would get the file's content. Neither is followed.
+TEST(KeptCopy, ALinkPlantedWhereTheCopyGoesIsNotFollowed) {
+    constexpr uid_t PLANTER = 12345;
+    struct Planted {
+        const char* name;
+        bool besideTakesNoCopy;  // a folder stands at the copy's name beside the file
+    };
+    for (const Planted& planted : {Planted{"beside the file", false}, Planted{"in the state directory", true}}) {
+        SCOPED_TRACE(planted.name);
+        std::string dir = (std::filesystem::temp_directory_path() / "vantrel-kept-XXXXXX").string();
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+        const std::string folder = dir + "/shared", state = dir + "/state", theirs = dir + "/theirs";
+        const std::string file = folder + "/a.ini", victim = dir + "/victim.ini";
+        ASSERT_EQ(mkdir(folder.c_str(), 01777), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+        ASSERT_EQ(mkdir(theirs.c_str(), 0777), 0);
+        ASSERT_EQ(chmod(theirs.c_str(), 0777), 0);
+        ASSERT_EQ(mkdir((state).c_str(), 0777), 0);  // a state directory others may write in
+        ASSERT_EQ(chmod(state.c_str(), 0777), 0);
+        std::ofstream(file) << "new";
+        std::ofstream(victim) << "the user's own";
+        std::string link = folder + "/a.ini.vantrel-kept";
+        if (planted.besideTakesNoCopy) {
+            ASSERT_EQ(mkdir(link.c_str(), 0700), 0);
+            ASSERT_EQ(mkdir((state + "/vantrel").c_str(), 0700), 0);
+            link = state + "/vantrel/kept";
+            ASSERT_EQ(symlink(theirs.c_str(), link.c_str()), 0);
+        } else {
+            ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+        }
+        if (geteuid() == 0) {
+            ASSERT_EQ(lchown(link.c_str(), PLANTER, PLANTER), 0);
+            ASSERT_EQ(chown(theirs.c_str(), PLANTER, PLANTER), 0);
+        }
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        const std::string kept = kernel::KeepCopy(file, "old");
+        unsetenv("XDG_STATE_HOME");
+
+        EXPECT_EQ(Content(victim), "the user's own");
+        EXPECT_TRUE(std::filesystem::is_empty(theirs)) << "nothing of the file's in the planter's folder";
+        if (!kept.empty()) {
+            struct stat info {};
+            ASSERT_EQ(lstat(kept.c_str(), &info), 0) << kept;
+            EXPECT_TRUE(S_ISREG(info.st_mode)) << kept;
+            EXPECT_EQ(Content(kept), "old");
+        }
+        if (!planted.besideTakesNoCopy) {
+            EXPECT_FALSE(kept.empty()) << "the beside place takes the copy itself";
+        }
+        std::filesystem::remove_all(dir);
+    }
+}
+
 }  // namespace
