@@ -115,9 +115,12 @@ Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Time
         if (sent != data.size() || !data.SizeUnchanged()) return data.Changed();
     }
     // The zero byte ends the data file; its acknowledgement is the server's word
-    // that it has the whole job.
-    return Step(connection, timeouts, server_there, std::string_view("\0", 1), "the data file", Error::JobRefused,
-                refused_job);
+    // that it has the whole job, but only once the server's side has taken
+    // every byte: a server may send its answers before it reads what they answer.
+    Result ended = connection.Send(std::string_view("\0", 1), timeouts.progress, "the data file");
+    if (ended.ok()) ended = connection.AwaitAllTaken(timeouts.progress, "the data file");
+    if (!ended.ok()) return ended;
+    return AwaitAcknowledgement(connection, timeouts, server_there, "the data file", Error::JobRefused, refused_job);
 }
 
 }  // namespace lpd
