@@ -51,8 +51,8 @@ Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Time
         return Result::Fail(Error::InvalidQueue, "invalid queue name '" + job.queue + "'");
 
     DataFile data;
-    Result opened = job.standard_input ? DataFile::OpenStandardInput(job.unix_format, data)
-                                       : DataFile::Open(job.file_path, job.unix_format, data);
+    Result opened = job.standard_input ? DataFile::OpenStandardInput(job.unix_format, data, timeouts.progress)
+                                       : DataFile::Open(job.file_path, job.unix_format, data, timeouts.progress);
     if (!opened.ok()) return opened;
     receipt.bytes = data.size();
     receipt.unix_format = data.unix_format();
