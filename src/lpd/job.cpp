@@ -62,7 +62,10 @@ Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Time
     // the connection, and they refuse what then arrives; nothing prints anyway.
     if (data.size() == 0) return Result::Fail(Error::FileEmpty, shown + " is empty; nothing was sent");
 
-    receipt.number = NextJobNumber();
+    // Waiting on the counter's lock is part of starting the job, as connecting is.
+    JobNumber taken = NextJobNumber(timeouts.connect);
+    receipt.number = taken.number;
+    receipt.notes = std::move(taken.passed_over);
     const std::string host = LocalHostName();
     const std::string suffix = FileNameSuffix(receipt.number, host);
     const std::string name =

@@ -101,16 +101,11 @@ TEST(LprStream, AStreamThatNeverEndsStopsAtHalfTheFreeSpaceOfTheTemporaryFolder)
     std::filesystem::create_directory(spool);
     LprRun run = PrintRun(server, dir, "/dev/zero");
     run.program = "/usr/bin/unshare";
-    run.args = {"--mount",
-                "--propagation",
-                "private",
-                "/bin/sh",
-                "-c",
-                "mount -t tmpfs -o size=16m lpr-spool \"$TMPDIR\" && exec \"$@\"",
-                "sh",
-                LprPath(),
-                "-pPRN1",
-                "-s" + server.address(),
+    run.args = {"--mount",  "--propagation",
+                "private",  "/bin/sh",
+                "-c",       "mount -t tmpfs -o size=16m lpr-spool \"$TMPDIR\" && exec \"$@\"",
+                "sh",       LprPath(),
+                "-pPRN1",   "-s" + server.address(),
                 "/dev/zero"};
     run.env["TMPDIR"] = spool;
     LprOutcome outcome = RunLpr(run);
