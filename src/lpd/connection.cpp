@@ -190,8 +190,10 @@ Result Connection::AwaitAllTaken(std::chrono::seconds stall, std::string_view wh
         pollfd p{fd_.get(), 0, 0};
         auto slice = std::min<Clock::duration>(left, kProgressCheck);
         if (poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count())) > 0 &&
-            (p.revents & (POLLERR | POLLHUP)) != 0 && PendingError() == 0)
-            return lost(ECONNRESET);
+            (p.revents & (POLLERR | POLLHUP)) != 0) {
+            const int error = PendingError();
+            return lost(error != 0 ? error : ECONNRESET);
+        }
     }
 }
 
