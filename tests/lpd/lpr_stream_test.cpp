@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -110,9 +111,14 @@ TEST(LprStream, AStreamThatNeverEndsStopsAtHalfTheFreeSpaceOfTheTemporaryFolder)
     run.env["TMPDIR"] = spool;
     LprOutcome outcome = RunLpr(run);
     EXPECT_EQ(outcome.exit_code, 1);
-    EXPECT_NE(outcome.err.find("cannot spool /dev/zero: it went on past 8 MiB, half the space free in " + spool +
-                               "; nothing was sent"),
-              std::string::npos)
+    // Half of what is free of the 16 MiB when the spool starts, in whole MiB:
+    // 8, or 7 when a few blocks were in use by then (seen under ThreadSanitizer).
+    const std::string said = "cannot spool /dev/zero: it went on past ";
+    const std::string::size_type at = outcome.err.find(said);
+    ASSERT_NE(at, std::string::npos) << outcome.err;
+    const int mib = std::atoi(outcome.err.c_str() + at + said.size());
+    EXPECT_TRUE(mib == 7 || mib == 8) << outcome.err;
+    EXPECT_NE(outcome.err.find(" MiB, half the space free in " + spool + "; nothing was sent"), std::string::npos)
         << outcome.err;
     EXPECT_TRUE(std::filesystem::is_empty(spool));
     EXPECT_FALSE(server.WaitForJobs(1, 200ms)) << "a connection was made";
