@@ -143,7 +143,7 @@ int RunCommand(const CommandLine& command, CommandReport* report) {
     // that cannot take it leaves the command to run directly.
     if (const std::optional<std::string> terminal = SessionTerminal()) {
         int status = -1;
-        if (RunInTerminal(*terminal, argv, status, told.lastLine)) return status;
+        if (RunInTerminal(*terminal, argv, command.argv.front() == "lpr", status, told.lastLine)) return status;
         told.noTerminal = true;
     }
     return RunDirectly(argv, true, environment, told.lastLine);

@@ -31,8 +31,9 @@ int WaitForExit(pid_t pid);
 // Runs argv in `terminal` through a job file (terminal_job.h) and returns its
 // exit status and the last line it wrote to its standard error (which the
 // terminal shows as well); -1 when the job ran but gave no status (its window
-// was closed). Returns false, having run nothing, when the terminal cannot
+// was closed). With `lpr` (argv runs the program's lpr) the job gets only the
+// part of the environment that lpr reads. Returns false, having run nothing, when the terminal cannot
 // take the job: no helper, no private directory, the terminal cannot be
 // started, or it ended without running the job.
-bool RunInTerminal(const std::string& terminal, const std::vector<std::string>& argv, int& status,
+bool RunInTerminal(const std::string& terminal, const std::vector<std::string>& argv, bool lpr, int& status,
                    std::string& lastLine);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The handler of the ending signals and what it may touch: fixed buffers and
 // atomic words only, as it may cut into any code of any thread.
 #include "kernel/ending_signals.h"

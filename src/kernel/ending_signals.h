@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Files that live only while a save runs (the new file before its rename, the
 // kept copy of a file written over in place) are removed when the process is
 // asked to end by SIGTERM, SIGINT or SIGHUP, before it ends as that signal

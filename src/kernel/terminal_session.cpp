@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -43,14 +44,28 @@ bool FitsAHashBangLine(const std::string& path) {
     return true;
 }
 
+// True when no one but the user (and root) can take the entries of the
+// folder `base` away or put others in their place: it is the user's own
+// with mode 0700, as a runtime directory must be, or, as /tmp is, root's or
+// the user's with the sticky bit wherever others may write.
+bool KeepsTheUsersEntries(const char* base, bool mustBePrivate) {
+    struct stat info {};
+    if (stat(base, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if (mustBePrivate) return info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+    const bool othersMayWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return (info.st_uid == geteuid() || info.st_uid == 0) && (!othersMayWrite || (info.st_mode & S_ISVTX) != 0);
+}
+
 // A directory of the job's own that only the user can reach: in the user's
-// runtime directory, else in /tmp. Removed with everything in it at the end.
+// runtime directory, else in /tmp, each only where no one else can swap the
+// directory for one of theirs before the terminal runs its job. Removed with
+// everything in it at the end.
 class JobDirectory {
 public:
     JobDirectory() {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         for (const char* base : {runtime, "/tmp"}) {
-            if (base == nullptr || base[0] != '/') continue;
+            if (base == nullptr || base[0] != '/' || !KeepsTheUsersEntries(base, base == runtime)) continue;
             std::string pattern = JoinPath(base, "vantrel-job-XXXXXX");
             if (!FitsAHashBangLine(pattern) || mkdtemp(pattern.data()) == nullptr) continue;
             path_ = pattern;
@@ -95,15 +110,37 @@ int StatusOf(const std::string& text, std::string& lastLine) {
     return static_cast<int>(status);
 }
 
-std::vector<std::string> Environment() {
+// What of our environment the program's lpr reads, itself or through the
+// system's libraries (the resolver's settings, the locale); nothing else of
+// it goes into the job file, which is a file on disk, however briefly.
+bool LprReads(std::string_view name) {
+    static constexpr std::string_view kNames[] = {
+        "PATH",        "HOME",        "USER",        "LOGNAME",  "LANG",        "LANGUAGE",
+        "TMPDIR",      "PRINTER",     "LPD_SERVER",  "LPD_PORT", "LPR_TIMEOUT", "LPR_SHOW_FAILURE",
+        "LOCALDOMAIN", "RES_OPTIONS", "HOSTALIASES",
+    };
+    for (std::string_view known : kNames) {
+        if (name == known) return true;
+    }
+    const bool xdgFolder =
+        name.starts_with("XDG_") && (name.ends_with("_DIR") || name.ends_with("_DIRS") || name.ends_with("_HOME"));
+    return name.starts_with("LC_") || xdgFolder;
+}
+
+// The environment the job runs in: for the program's lpr only what it reads,
+// for any other command all of ours.
+std::vector<std::string> Environment(bool forLpr) {
     std::vector<std::string> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text = *entry;
+        if (!forLpr || LprReads(text.substr(0, text.find('=')))) entries.emplace_back(text);
+    }
     return entries;
 }
 
 }  // namespace
 
-bool RunInTerminal(const std::string& terminal, const std::vector<std::string>& argv, int& status,
+bool RunInTerminal(const std::string& terminal, const std::vector<std::string>& argv, bool lpr, int& status,
                    std::string& lastLine) {
     const std::string helper = OwnProgram(terminal_job::kHelperName);
     JobDirectory directory;
@@ -112,7 +149,8 @@ bool RunInTerminal(const std::string& terminal, const std::vector<std::string>& 
     const std::string statusPipe = directory / terminal_job::kStatusPipe;
     if (symlink(helper.c_str(), (directory / terminal_job::kHelperLink).c_str()) != 0 ||
         mkfifo(statusPipe.c_str(), 0600) != 0 ||
-        !WriteExecutable(job, terminal_job::JobFileText(directory / terminal_job::kHelperLink, {argv, Environment()})))
+        !WriteExecutable(job,
+                         terminal_job::JobFileText(directory / terminal_job::kHelperLink, {argv, Environment(lpr)})))
         return false;
     // Open before the helper can be, so that its end (status or not) shows here.
     const int reader = open(statusPipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

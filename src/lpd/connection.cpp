@@ -160,6 +160,44 @@ Result Connection::AwaitTaken(std::chrono::seconds stall, std::string_view what)
     return WaitWhileTaking(POLLIN, stall, what);
 }
 
+int Connection::PendingError() const {
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(fd_.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+    return error;
+}
+
+Result Connection::AwaitAllTaken(std::chrono::seconds stall, std::string_view what) {
+    if (taken_ == written_) last_progress_ = Clock::now();
+    const auto lost = [&](int error) {
+        return Result::Fail(Error::ConnectionLost, "connection lost while sending " + std::string(what) + " (" +
+                                                       std::strerror(error) + "): the server did not take all of it");
+    };
+    for (;;) {
+        if (const int error = PendingError(); error != 0) return lost(error);
+        int unacknowledged = 0;
+        // Without the count (not a TCP socket) only the answer can tell.
+        if (ioctl(fd_.get(), SIOCOUTQ, &unacknowledged) != 0) return Result::Ok();
+        if (unacknowledged <= 0) return Result::Ok();
+        if (std::uint64_t taken = Taken(); taken > taken_) {
+            taken_ = taken;
+            last_progress_ = Clock::now();
+        }
+        auto left = last_progress_ + stall - Clock::now();
+        if (left <= Clock::duration::zero())
+            return Result::Fail(Error::TimedOut, "the server stopped taking " + std::string(what) + " (nothing for " +
+                                                     Seconds(stall) + ")");
+        // No events asked for: the poll ends early only when the connection breaks.
+        pollfd p{fd_.get(), 0, 0};
+        auto slice = std::min<Clock::duration>(left, kProgressCheck);
+        if (poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count())) > 0 &&
+            (p.revents & (POLLERR | POLLHUP)) != 0) {
+            const int error = PendingError();
+            return lost(error != 0 ? error : ECONNRESET);
+        }
+    }
+}
+
 void Connection::WatchPeer(std::chrono::seconds interval) {
     constexpr long kLongestInterval = 32767;  // what TCP_KEEPIDLE takes
     const int seconds = static_cast<int>(std::clamp<long>(interval.count(), 1, kLongestInterval));

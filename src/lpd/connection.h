@@ -45,6 +45,12 @@ public:
     // come once the server has read the step, so its deadline starts here.
     Result AwaitTaken(std::chrono::seconds stall, std::string_view what);
 
+    // Waits until the server's side has acknowledged every byte sent so far,
+    // whatever it has answered meanwhile: an answer can come before the bytes
+    // it answers. Fails when the connection breaks, or when the server takes
+    // nothing for `stall`.
+    Result AwaitAllTaken(std::chrono::seconds stall, std::string_view what);
+
     // Has the system probe the server's side while the connection is idle, every
     // `interval`, so that a wait on a server that has gone ends with an error
     // (after four intervals without an answer) instead of going on.
@@ -64,6 +70,8 @@ private:
     Result WaitWhileTaking(short events, std::chrono::seconds stall, std::string_view what);
     // Bytes sent that the server has taken (its side acknowledged them).
     std::uint64_t Taken() const;
+    // The error the connection broke with, 0 while it is sound.
+    int PendingError() const;
 
     UniqueFd fd_;
     int source_port_ = 0;              // the privileged port it comes from, 0 for an ordinary one

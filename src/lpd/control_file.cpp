@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "lpd/server_text.h"
+
 namespace lpd {
 namespace {
 
@@ -30,23 +32,28 @@ std::size_t SequenceLength(unsigned char lead) {
 
 std::string CleanField(std::string_view text, std::size_t limit) {
     std::string clean;
-    bool cut = false;
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) continue;
-        if (clean.size() == limit) {
-            cut = true;
-            break;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x20 || byte == 0x7f) {
+            ++at;
+            continue;
         }
-        clean.push_back(c);
-    }
-    if (cut) {
-        // A character the cut went through goes whole.
-        std::size_t start = clean.size();
-        while (start > 0 && clean.size() - start < 4 && (static_cast<unsigned char>(clean[start - 1]) & 0xc0) == 0x80)
-            --start;
-        if (start > 0 && SequenceLength(static_cast<unsigned char>(clean[start - 1])) > clean.size() - start + 1)
-            clean.resize(start - 1);
+        // The field grows a character at a time, so a cut never goes through
+        // one, nor through the escape that stands for a hidden control.
+        std::string piece;
+        if (const std::size_t hidden = HiddenControlAt(text.substr(at)); hidden > 0) {
+            AppendEscaped(piece, text.substr(at, hidden));
+            at += hidden;
+        } else {
+            std::size_t length = 1;
+            while (length < SequenceLength(byte) && at + length < text.size() &&
+                   (static_cast<unsigned char>(text[at + length]) & 0xc0) == 0x80)
+                ++length;
+            piece = text.substr(at, length);
+            at += length;
+        }
+        if (clean.size() + piece.size() > limit) break;
+        clean += piece;
     }
     return clean;
 }
@@ -65,9 +72,11 @@ std::string ControlFileText(const ControlFile& control) {
 }
 
 std::string LocalHostName() {
+    // Room for the longest name the system allows and its NUL: a name that
+    // does not fit is not given at all.
     char name[HOST_NAME_MAX + 1] = {};
     std::string host;
-    if (gethostname(name, sizeof name - 1) == 0) {
+    if (gethostname(name, sizeof name) == 0) {
         for (const char* c = name; *c != '\0' && host.size() < kHostLimit; ++c) {
             if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-' || *c == '.') host.push_back(*c);
         }

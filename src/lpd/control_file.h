@@ -28,9 +28,11 @@ struct ControlFile {
 // within its limit.
 std::string ControlFileText(const ControlFile& control);
 
-// `text` without control characters, cut to at most `limit` bytes without
-// splitting a UTF-8 character. Control characters in a job name are known to
-// lock up some print servers.
+// `text` without C0 control characters and DEL, with C1 controls and
+// bidirectional overrides (server_text.h's HiddenControlAt) written \xNN, cut
+// to at most `limit` bytes without splitting a UTF-8 character or an escape.
+// Control characters in a job name are known to lock up some print servers,
+// and a server's listing of the queue shows these fields to its users.
 std::string CleanField(std::string_view text, std::size_t limit);
 
 // This machine's name as it goes into the job's file names and the H line:

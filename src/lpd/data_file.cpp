@@ -3,7 +3,9 @@
 #include "lpd/data_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,10 +91,14 @@ Result Unreadable(const std::string& name, int error) {
     return Result::Fail(Error::FileUnreadable, "cannot read " + name + ": " + std::strerror(error));
 }
 
+std::string TemporaryFolder() {
+    const char* base = std::getenv("TMPDIR");
+    return base != nullptr && base[0] == '/' ? base : "/tmp";
+}
+
 // A file of our own that no other process can reach and that goes when it is closed.
 UniqueFd UnlinkedTemporaryFile() {
-    const char* base = std::getenv("TMPDIR");
-    std::string directory = base != nullptr && base[0] == '/' ? base : "/tmp";
+    const std::string directory = TemporaryFolder();
     UniqueFd fd(open(directory.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600));
     if (fd.valid() || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
     std::string pattern = directory + "/vantrel-lpr-XXXXXX";
@@ -120,29 +126,31 @@ bool StandardInputIsRedirected() {
            (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
 }
 
-Result DataFile::Open(const std::string& path, bool unix_format, DataFile& out) {
-    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+Result DataFile::Open(const std::string& path, bool unix_format, DataFile& out, std::chrono::seconds stall) {
+    // Without O_NONBLOCK a FIFO that no one writes holds the open for good.
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.valid()) return Unreadable(path, errno);
-    return OpenDescriptor(std::move(fd), path, unix_format, out);
+    return OpenDescriptor(std::move(fd), path, unix_format, stall, out);
 }
 
-Result DataFile::OpenStandardInput(bool unix_format, DataFile& out) {
+Result DataFile::OpenStandardInput(bool unix_format, DataFile& out, std::chrono::seconds stall) {
     UniqueFd fd(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
     if (!fd.valid()) return Unreadable(kStandardInputName, errno);
-    return OpenDescriptor(std::move(fd), kStandardInputName, unix_format, out);
+    return OpenDescriptor(std::move(fd), kStandardInputName, unix_format, stall, out);
 }
 
-Result DataFile::OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_format, DataFile& out) {
+Result DataFile::OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_format, std::chrono::seconds stall,
+                                DataFile& out) {
     out.name_ = name;
     out.unix_format_ = unix_format;
     out.not_text_ = false;
     struct stat info {};
     if (fstat(fd.get(), &info) != 0) return Unreadable(name, errno);
     if (S_ISDIR(info.st_mode)) return Unreadable(name, EISDIR);
-    if (S_ISREG(info.st_mode)) {
+    if (S_ISREG(info.st_mode) && info.st_size > 0) {
         out.fd_ = std::move(fd);
     } else {
-        Result spooled = out.Spool(fd.get());
+        Result spooled = out.Spool(fd.get(), stall);
         if (!spooled.ok()) return spooled;
         if (fstat(out.fd_.get(), &info) != 0) return Unreadable(name, errno);
     }
@@ -174,17 +182,36 @@ Result DataFile::KeepAsItIsUnlessText() {
     return Result::Ok();
 }
 
-Result DataFile::Spool(int source) {
+Result DataFile::Spool(int source, std::chrono::seconds stall) {
     if (!block_) block_ = std::make_unique<FileBlock>();
     fd_ = UnlinkedTemporaryFile();
     if (!fd_.valid())
         return Result::Fail(Error::FileUnreadable,
                             "cannot spool " + name_ + ": no temporary file (" + std::strerror(errno) + ")");
-    for (;;) {
+    // A stream that does not end (a device such as /dev/zero) stops there,
+    // before the temporary folder is full for everyone else.
+    struct statvfs space {};
+    const std::uint64_t room =
+        fstatvfs(fd_.get(), &space) == 0 ? static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize / 2 : UINT64_MAX;
+    const auto stall_ms = static_cast<int>(std::chrono::milliseconds(stall).count());
+    for (std::uint64_t spooled = 0;;) {
+        // A FIFO opened without a writer reads as ended until one comes, so
+        // every read waits for bytes (or their end) first.
+        pollfd ready{source, POLLIN, 0};
+        const int polled = poll(&ready, 1, stall_ms);
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled == 0)
+            return Result::Fail(Error::TimedOut, "nothing came from " + name_ + " for " +
+                                                     std::to_string(stall.count()) + " s; nothing was sent");
         ssize_t got = read(source, block_->bytes, FileBlock::kSize);
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got < 0) return Unreadable(name_, errno);
         if (got == 0) return Result::Ok();
+        spooled += static_cast<std::uint64_t>(got);
+        if (spooled > room)
+            return Result::Fail(Error::FileUnreadable,
+                                "cannot spool " + name_ + ": it went on past " + std::to_string(room >> 20) +
+                                    " MiB, half the space free in " + TemporaryFolder() + "; nothing was sent");
         if (!WriteAll(fd_.get(), block_->bytes, static_cast<std::size_t>(got)))
             return Result::Fail(Error::FileUnreadable,
                                 "cannot spool " + name_ + ": " + std::strerror(errno != 0 ? errno : ENOSPC));

@@ -4,10 +4,13 @@
 // UNIX format read a part at a time and converted in place, after one pass
 // that counts the converted size the server is told first. A file that is
 // not text goes as it is even when UNIX format is asked for. Anything but a
-// regular file (standard input, a pipe) is first spooled to an unlinked
-// temporary file, so its size is known and its first block can be looked at.
+// regular file (standard input, a pipe, a device), and a regular file whose
+// size says nothing (0, as the system's own files under /proc give), is first
+// spooled to an unlinked temporary file, so its size is known and its first
+// block can be looked at.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,10 +47,16 @@ class ConversionTurns;
 class DataFile {
 public:
     // Opens the file (spooling it when it is not a regular one) and measures
-    // the bytes it will give; with `unix_format`, in UNIX format when it is text.
-    static Result Open(const std::string& path, bool unix_format, DataFile& out);
+    // the bytes it will give; with `unix_format`, in UNIX format when it is
+    // text. Opening never waits (a FIFO with no writer yet); a spool waits
+    // for the next bytes for at most `stall`, and takes no more than half
+    // the space free in the temporary folder when it starts.
+    static Result Open(const std::string& path, bool unix_format, DataFile& out,
+                       std::chrono::seconds stall = kDefaultStall);
     // The same for standard input.
-    static Result OpenStandardInput(bool unix_format, DataFile& out);
+    static Result OpenStandardInput(bool unix_format, DataFile& out, std::chrono::seconds stall = kDefaultStall);
+
+    static constexpr std::chrono::seconds kDefaultStall{60};
 
     // The number of bytes the file gives.
     std::uint64_t size() const { return size_; }
@@ -70,11 +79,13 @@ public:
     bool SizeUnchanged() const;
 
 private:
-    static Result OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_format, DataFile& out);
+    static Result OpenDescriptor(UniqueFd fd, const std::string& name, bool unix_format, std::chrono::seconds stall,
+                                 DataFile& out);
     // Turns UNIX format off for a file whose first block is not text.
     Result KeepAsItIsUnlessText();
-    // Copies what `source` gives to an unlinked temporary file, which becomes the file.
-    Result Spool(int source);
+    // Copies what `source` gives to an unlinked temporary file, which becomes
+    // the file; fails when `source` gives nothing for `stall`.
+    Result Spool(int source, std::chrono::seconds stall);
     // Stream's part for UNIX format: `hand_on` takes the converted bytes.
     Result StreamUnixFormat(const std::function<Result(std::string_view)>& hand_on);
     // Converts every read of the file that falls to this thread, of

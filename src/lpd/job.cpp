@@ -52,8 +52,8 @@ Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Time
         return Result::Fail(Error::InvalidQueue, "invalid queue name '" + job.queue + "'");
 
     DataFile data;
-    Result opened = job.standard_input ? DataFile::OpenStandardInput(job.unix_format, data)
-                                       : DataFile::Open(job.file_path, job.unix_format, data);
+    Result opened = job.standard_input ? DataFile::OpenStandardInput(job.unix_format, data, timeouts.progress)
+                                       : DataFile::Open(job.file_path, job.unix_format, data, timeouts.progress);
     if (!opened.ok()) return opened;
     receipt.bytes = data.size();
     receipt.unix_format = data.unix_format();
@@ -63,7 +63,10 @@ Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Time
     // the connection, and they refuse what then arrives; nothing prints anyway.
     if (data.size() == 0) return Result::Fail(Error::FileEmpty, shown + " is empty; nothing was sent");
 
-    receipt.number = NextJobNumber();
+    // Waiting on the counter's lock is part of starting the job, as connecting is.
+    JobNumber taken = NextJobNumber(timeouts.connect);
+    receipt.number = taken.number;
+    receipt.notes = std::move(taken.passed_over);
     const std::string host = LocalHostName();
     const std::string suffix = FileNameSuffix(receipt.number, host);
     const std::string name =
@@ -116,9 +119,12 @@ Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Time
         if (sent != data.size() || !data.SizeUnchanged()) return data.Changed();
     }
     // The zero byte ends the data file; its acknowledgement is the server's word
-    // that it has the whole job.
-    return Step(connection, timeouts, server_there, std::string_view("\0", 1), "the data file", Error::JobRefused,
-                refused_job);
+    // that it has the whole job, but only once the server's side has taken
+    // every byte: a server may send its answers before it reads what they answer.
+    Result ended = connection.Send(std::string_view("\0", 1), timeouts.progress, "the data file");
+    if (ended.ok()) ended = connection.AwaitAllTaken(timeouts.progress, "the data file");
+    if (!ended.ok()) return ended;
+    return AwaitAcknowledgement(connection, timeouts, server_there, "the data file", Error::JobRefused, refused_job);
 }
 
 }  // namespace lpd

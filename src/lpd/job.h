@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lpd/deadline.h"
 #include "lpd/result.h"
@@ -24,6 +25,9 @@ struct JobReceipt {
     std::uint64_t bytes = 0;   // the size of the data file as sent
     bool unix_format = false;  // it went in UNIX format, as formatted text
     bool not_text = false;     // UNIX format was asked for, but the file is not text and went as it is
+    // What the user should hear of that did not keep the job from going:
+    // the job counter's folders passed over, and why.
+    std::vector<std::string> notes;
 };
 
 // Sends the job: the receive-job request, the control file and the data file,

@@ -45,14 +45,31 @@ std::size_t Utf8SequenceAt(std::string_view text) {
     return length;
 }
 
-void AppendEscaped(std::string& out, unsigned char byte) {
+}  // namespace
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out += "\\x";
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 0xf]);
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += "\\x";
+        out.push_back(kHex[byte >> 4]);
+        out.push_back(kHex[byte & 0xf]);
+    }
 }
 
-}  // namespace
+std::size_t HiddenControlAt(std::string_view text) {
+    if (text.empty()) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const std::size_t length = byte(0) >= 0x80 ? Utf8SequenceAt(text) : 0;
+    if (length == 0) return byte(0) >= 0x80 && byte(0) <= 0x9f ? 1 : 0;
+    if (length == 2 && byte(0) == 0xc2 && byte(1) <= 0x9f) return 2;
+    if (length == 3 && byte(0) == 0xe2) {
+        const bool embedding_or_override = byte(1) == 0x80 && byte(2) >= 0xaa && byte(2) <= 0xae;
+        const bool isolate = byte(1) == 0x81 && byte(2) >= 0xa6 && byte(2) <= 0xa9;
+        if (embedding_or_override || isolate) return 3;
+    }
+    return 0;
+}
 
 std::string ShowableText(std::string_view text) {
     std::string shown;
@@ -62,12 +79,12 @@ std::string ShowableText(std::string_view text) {
             shown.push_back(text[at++]);
             continue;
         }
-        std::size_t length = byte >= 0x80 ? Utf8SequenceAt(text.substr(at)) : 0;
-        bool c1_control = length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[at + 1]) < 0xa0;
-        if (length == 0 || c1_control) {
-            for (std::size_t i = 0; i < (c1_control ? 2 : 1); ++i)
-                AppendEscaped(shown, static_cast<unsigned char>(text[at + i]));
-            at += c1_control ? 2 : 1;
+        const std::size_t hidden = HiddenControlAt(text.substr(at));
+        const std::size_t length = byte >= 0x80 ? Utf8SequenceAt(text.substr(at)) : 0;
+        if (hidden > 0 || length == 0) {
+            const std::size_t escaped = hidden > 0 ? hidden : 1;
+            AppendEscaped(shown, text.substr(at, escaped));
+            at += escaped;
             continue;
         }
         shown.append(text.substr(at, length));

@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
     lpd::JobReceipt receipt;
     lpd::Result result = lpd::SendPrintJob(
         options.server, {options.queue, options.file, options.unix_format, options.standard_input}, timeouts, receipt);
+    if (!options.quiet) {
+        for (const std::string& note : receipt.notes) Say(stderr, note);
+    }
     if (options.quiet) {
         if (!result.ok() && ShowFailureWhenQuiet()) Say(stderr, failed + result.message);
         return result.ok() ? 0 : 1;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -98,6 +100,13 @@ std::string StandInTerminal(const TempTree& tree, const std::string& name) {
     return tree.File("terminals/" + name, "#!/bin/sh\n" + bodies.at(name), 0755);
 }
 
+// A runtime directory as the system makes one: the user's own, mode 0700.
+std::string RuntimeDirectory(const TempTree& tree) {
+    const std::string runtime = tree.Directory("run");
+    chmod(runtime.c_str(), 0700);
+    return runtime;
+}
+
 std::vector<std::string> Lines(const std::string& file) {
     std::ifstream in(file);
     std::vector<std::string> lines;
@@ -110,7 +119,7 @@ std::vector<std::string> Lines(const std::string& file) {
 TEST_F(CommandProcessor, ASessionOfItsOwnRunsInATerminalOrDirectly) {
     const std::string desktopTerminals = tree.Directory("desktop");
     std::filesystem::copy_file(StandInTerminal(tree, "joining"), desktopTerminals + "/x-terminal-emulator");
-    const std::string runtime = tree.Directory("run");
+    const std::string runtime = RuntimeDirectory(tree);
     const std::string terminalLog = tree.Path("terminal.log");
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("TERMINAL_LOG", terminalLog.c_str(), 1);
@@ -172,7 +181,7 @@ TEST_F(CommandProcessor, ASessionOfItsOwnRunsInATerminalOrDirectly) {
 // however it ran, and whether a terminal it wanted could not be started; what
 // it writes there still reaches our standard error (or the terminal's window).
 TEST_F(CommandProcessor, TheReportTellsTheLastLineOfStandardErrorAndAMissingTerminal) {
-    setenv("XDG_RUNTIME_DIR", tree.Directory("run").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", RuntimeDirectory(tree).c_str(), 1);
     setenv("TERMINAL_LOG", tree.Path("terminal.log").c_str(), 1);
     const std::string complaint = "first line\nlpr: it \x1b[31mfailed\tbadly\x7f\xc2\x9b\r\n\n";
     setenv("ARGV_ECHO_COMPLAIN", complaint.c_str(), 1);
@@ -231,7 +240,7 @@ TEST(TerminalJobFile, HoldsTheArgumentsAndTheEnvironmentExactly) {
 // as one argument and nothing else runs.
 TEST_F(CommandProcessor, ATerminalThatReparsesItsCommandCannotSplitTheFileName) {
     ASSERT_EQ(chdir(tree.root().c_str()), 0);
-    setenv("XDG_RUNTIME_DIR", tree.Directory("run").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", RuntimeDirectory(tree).c_str(), 1);
     setenv("TERMINAL_LOG", tree.Path("terminal.log").c_str(), 1);
     setenv("VANTREL_TERMINAL", StandInTerminal(tree, "joining").c_str(), 1);
     for (const std::string name : {"x -sEVIL y.txt", "line\nbreak.txt", "$(touch marker).txt",
@@ -245,6 +254,89 @@ TEST_F(CommandProcessor, ATerminalThatReparsesItsCommandCannotSplitTheFileName) 
     for (const char* leftover : {"marker", "marker2", "marker3"}) {
         EXPECT_FALSE(std::filesystem::exists(tree.Path(leftover))) << leftover << ": user text reached a shell";
     }
+}
+
+// Another user who may write the runtime directory could swap the job's
+// directory for one of their own before the terminal runs it, and have their
+// job run as the user: the job goes where they cannot reach instead.
+TEST_F(CommandProcessor, TheTerminalsJobGoesOnlyWhereNoOtherUserCanSwapIt) {
+    setenv("TERMINAL_LOG", tree.Path("terminal.log").c_str(), 1);
+    setenv("VANTREL_TERMINAL", StandInTerminal(tree, "joining").c_str(), 1);
+    struct Case {
+        const char* what;
+        mode_t mode;
+        uid_t owner;
+    };
+    for (const Case& each :
+         {Case{"every user may write it", 0777, geteuid()}, Case{"it belongs to another user", 0700, 65534}}) {
+        SCOPED_TRACE(each.what);
+        if (each.owner != geteuid() && geteuid() != 0) {
+            std::cout << "skipped (making a folder of another user needs root): " << each.what << "\n";
+            continue;
+        }
+        const std::string runtime = tree.Directory("shared-run");
+        chmod(runtime.c_str(), each.mode);
+        ASSERT_EQ(chown(runtime.c_str(), each.owner, static_cast<gid_t>(-1)), 0);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        std::filesystem::remove(record);
+
+        EXPECT_EQ(RunCommand(CommandLine{"start /c lpr a.txt", {kEcho, "a.txt"}, true}), 0);
+        EXPECT_EQ(ReadEchoRecord(record), (std::vector<std::string>{kEcho, "a.txt"})) << "the job did not run";
+        const std::vector<std::string> given = Lines(tree.Path("terminal.log"));
+        ASSERT_EQ(given.size(), 2u);
+        EXPECT_FALSE(given[1].starts_with(runtime)) << given[1];
+        EXPECT_TRUE(given[1].starts_with("/tmp/vantrel-job-")) << given[1];
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(given[1]).parent_path()))
+            << "the job's directory is left behind";
+        EXPECT_TRUE(std::filesystem::is_empty(runtime));
+        std::filesystem::remove_all(runtime);
+    }
+}
+
+// The job file is a file on disk: it holds only what lpr reads of the
+// environment, and it is gone once the terminal's helper has read it.
+TEST_F(CommandProcessor, LprInATerminalGetsOnlyWhatItReadsOfTheEnvironment) {
+    const std::string runtime = RuntimeDirectory(tree);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("TERMINAL_LOG", tree.Path("terminal.log").c_str(), 1);
+    setenv("VANTREL_TERMINAL", StandInTerminal(tree, "joining").c_str(), 1);
+    // lpr, the one on PATH here, tells what it got and what its job's directory holds.
+    tree.File("bin/lpr",
+              "#!/bin/sh\nenv > \"$HOME/lpr.env\"\nls -A \"$XDG_RUNTIME_DIR\"/vantrel-job-* > \"$HOME/job-folder\"\n",
+              0755);
+    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    const std::string path = std::getenv("PATH");
+    setenv("HOME", tree.root().c_str(), 1);
+    setenv("PATH", (tree.Path("bin") + ":" + path).c_str(), 1);
+    setenv("LPD_PORT", "6515", 1);
+    setenv("LC_PAPER", "en_GB.UTF-8", 1);
+    setenv("VANTREL_TEST_TOKEN", "s3cret", 1);
+
+    const int result = RunCommand(CommandLine{"start /c lpr -pPRN1 a.txt", {"lpr", "-pPRN1", "a.txt"}, true});
+    setenv("HOME", home.c_str(), 1);
+    setenv("PATH", path.c_str(), 1);
+    unsetenv("LPD_PORT");
+    unsetenv("LC_PAPER");
+    unsetenv("VANTREL_TEST_TOKEN");
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(Lines(tree.Path("terminal.log")).size(), 2u) << "it did not run in the terminal";
+
+    const std::vector<std::string> got = Lines(tree.Path("lpr.env"));
+    const auto has = [&](const std::string& entry) { return std::find(got.begin(), got.end(), entry) != got.end(); };
+    EXPECT_TRUE(has("LPD_PORT=6515"));
+    EXPECT_TRUE(has("LC_PAPER=en_GB.UTF-8"));
+    EXPECT_TRUE(has("HOME=" + tree.root()));
+    EXPECT_TRUE(has("XDG_RUNTIME_DIR=" + runtime));
+    EXPECT_TRUE(has("PATH=" + tree.Path("bin") + ":" + path));
+    for (const std::string& entry : got) {
+        for (const char* kept_out : {"VANTREL_TEST_TOKEN=", "TERMINAL_LOG=", "ARGV_ECHO_OUT=", "VANTREL_TERMINAL="})
+            EXPECT_FALSE(entry.starts_with(kept_out)) << entry;
+    }
+    // While lpr runs, its job's directory holds the helper's link and the
+    // status pipe, and no longer the job file.
+    EXPECT_EQ(Lines(tree.Path("job-folder")),
+              (std::vector<std::string>{terminal_job::kHelperLink, terminal_job::kStatusPipe}));
+    EXPECT_TRUE(std::filesystem::is_empty(runtime));
 }
 
 TEST_F(CommandProcessor, WithoutASessionTheOutputStaysOnStandardOutput) {

@@ -203,6 +203,13 @@ void FakeLpdServer::Handle(int fd, ReceivedJob& job) {
         return;
     }
     if (job.command != '\x02') return;
+    if (behaviour_.fault == Fault::AcknowledgeEarlyAndClose) {
+        // The request, the control file and its command, the data file command and the data file.
+        if (!peer.Send(std::string(5, '\0'))) return;
+        char taken[1024];
+        peer.Read(taken, sizeof taken);
+        return;
+    }
     if (!answer(AckPoint::ReceiveJob)) return;
 
     std::vector<char> buffer(64 * 1024);

@@ -25,6 +25,9 @@ enum class Fault {
     Close,        // at `at`, close the connection instead of answering
     CloseInData,  // close after part of the data file arrived
     StopReading,  // acknowledge the data file command, then read no more
+    // Acknowledge every step of the job at once, before anything of it has
+    // come, then read 1 KiB of it and close.
+    AcknowledgeEarlyAndClose,
 };
 
 struct FakeLpdBehaviour {

@@ -124,7 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
         Misbehaviour{"StopsReading",
                      {.fault = Fault::StopReading, .receive_buffer = 4096},
                      128 << 20,
-                     "the server stopped taking the data file (nothing for 2 s)"}),
+                     "the server stopped taking the data file (nothing for 2 s)"},
+        // Its acknowledgements come before the data, so they tell nothing:
+        // the data file is sent only once the server's side has taken it all.
+        Misbehaviour{"AcknowledgesEverythingFirstThenReadsOneKiBAndCloses",
+                     {.fault = Fault::AcknowledgeEarlyAndClose, .receive_buffer = 4096},
+                     20 << 10,
+                     "connection lost while sending the data file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -106,6 +106,7 @@ TEST(LprJob, JobsAtOnceGetDifferentNumbersWithoutAWritableStateDirectory) {
           Case{"no directory at all", nowhere, nowhere}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::create_directories(dir / "run");
+        chmod((dir / "run").c_str(), 0700);  // as a runtime directory must be
         std::filesystem::create_directories(dir / "tmp");
         constexpr std::size_t kJobs = 20;
         FakeLpdServer server({.serve_after = kJobs});
