@@ -6,9 +6,10 @@
 
 #include "lpd/data_file.h"
 #include "lpd/job.h"
+#include "lpr/job_options.h"
 
 const char kLprUsage[] =
-    "Usage: lpr [-n] [-f] [-pQUEUE] [-sSERVER] [FILE]\n"
+    "Usage: lpr [-n] [-f] [-pQUEUE] [-sSERVER] [-#N] [-JTITLE] [FILE]\n"
     "Sends FILE as one print job to QUEUE on the LPD server SERVER; with FILE \"-\",\n"
     "or without FILE when standard input is a file or a pipe, what comes in on it.\n"
     "  -n        print no messages; the exit status tells how the job ended\n"
@@ -17,6 +18,8 @@ const char kLprUsage[] =
     "  -pQUEUE   the queue (default: $PRINTER, else lp)\n"
     "  -sSERVER  the server as HOST, HOST:PORT or [ADDRESS]:PORT\n"
     "            (default: $LPD_SERVER, else localhost; port $LPD_PORT, else 515)\n"
+    "  -#N       print N copies (1 to 99)\n"
+    "  -JTITLE   name the job TITLE (default: the file's name)\n"
     "  --help    show this text\n"
     "  --version show lpr's version\n"
     "LPR_TIMEOUT=N sets every time limit to N seconds (1 to 86400).\n"
@@ -25,6 +28,14 @@ const char kLprUsage[] =
     "2 when the command line is wrong.\n";
 
 namespace {
+
+// -# and -J; `letter` is one of them.
+void TakeJobOption(char letter, std::string_view value, LprOptions& options, std::string& problem) {
+    if (letter == '#')
+        ParseCopies(value, options.copies, problem);
+    else
+        ParseJobTitle(value, options.job_title, problem);
+}
 
 std::string FromEnvironment(const char* name, const char* fallback) {
     const char* value = std::getenv(name);
@@ -73,15 +84,22 @@ bool ParseLprOptions(int argc, char** argv, LprOptions& options, std::string& er
                 options.quiet = true;
             } else if (letter == 'f') {
                 options.unix_format = true;
-            } else if (letter == 'p' || letter == 's') {
+            } else if (letter == 'p' || letter == 's' || letter == '#' || letter == 'J') {
                 std::string value;
+                bool have_value = true;
                 if (j + 1 < arg.size())
                     value = std::string(arg.substr(j + 1));
                 else if (i + 1 < argc)
                     value = argv[++i];
-                else
+                else {
+                    have_value = false;
                     fail(std::string("option -") + letter + " needs a value");
-                if (letter == 'p') {
+                }
+                if (letter == '#' || letter == 'J') {
+                    std::string problem;
+                    if (have_value) TakeJobOption(letter, value, options, problem);
+                    if (!problem.empty()) fail(problem);
+                } else if (letter == 'p') {
                     options.queue = value;
                     have_queue = true;
                 } else {

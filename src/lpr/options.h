@@ -14,11 +14,13 @@ struct LprOptions {
     std::string queue;
     lpd::ServerAddress server;
     std::string file;
+    int copies = 1;         // -#
+    std::string job_title;  // -J; empty: the file's own name
 };
 
 extern const char kLprUsage[];
 
-// Reads `lpr [-n] [-f] [-pQUEUE] [-sSERVER] [FILE]` (option values also as the
+// Reads `lpr [-n] [-f] [-pQUEUE] [-sSERVER] [-#N] [-JTITLE] [FILE]` (option values also as the
 // next argument) and fills in what the command line leaves out from PRINTER,
 // LPD_SERVER and LPD_PORT. Returns false with the first problem in `error`;
 // `quiet` is still set when -n was given.

@@ -152,7 +152,7 @@ TEST(LprMessages, WithNAndLprShowFailureOnlyAFailureSaysWhy) {
 TEST(LprMessages, HelpAndUsageErrors) {
     LprOutcome help = RunLpr({.args = {"--help"}});
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: lpr [-n] [-f] [-pQUEUE] [-sSERVER] [FILE]\n")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("Usage: lpr [-n] [-f] [-pQUEUE] [-sSERVER] [-#N] [-JTITLE] [FILE]\n")) << help.out;
     LprOutcome version = RunLpr({.args = {"--version"}});
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out, "lpr (Vantrel) 0.11\n");
