@@ -70,9 +70,7 @@ TEST_F(LprJobOptions, JoinedValuesAndTheDefaults) {
     };
     std::size_t count = 0;
     for (const Case& c : {Case{{"-#99", "-JQuarterly report"}, 99, "Quarterly report"},
-                          Case{{"-f", "-#2"}, 2, "note.txt"},
-                          Case{{"-n#1"}, 1, "note.txt"},
-                          Case{{}, 1, "note.txt"}}) {
+                          Case{{"-f", "-#2"}, 2, "note.txt"}, Case{{"-n#1"}, 1, "note.txt"}, Case{{}, 1, "note.txt"}}) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         LprOutcome sent = Send(c.args);
         ASSERT_EQ(sent.exit_code, 0) << sent.err;

@@ -281,6 +281,33 @@ int LprngServer::DataFileCount() const {
     return count;
 }
 
+std::string LprngServer::ListQueue() const {
+    const std::string queue = queue_ + "@127.0.0.1%" + std::to_string(port_);
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return "";
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        // lpq reads the configuration that lpd reads, mounted the same way.
+        const std::string config = dir_ / "config";
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(config.c_str(), kConfigDir, nullptr, MS_BIND, nullptr) != 0) {
+            _exit(126);
+        }
+        execl("/usr/bin/lpq", "lpq", "-l", "-P", queue.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string listing;
+    char buffer[4096];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        listing.append(buffer, static_cast<size_t>(got));
+    close(out[0]);
+    if (pid > 0 && !Reap(pid, std::chrono::seconds(10))) Terminate(pid);
+    return listing;
+}
+
 std::string LprngServer::Log() const { return ReadFile(dir_ / "lpd.log"); }
 
 }  // namespace lpd_test
