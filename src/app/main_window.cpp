@@ -17,6 +17,7 @@
 #include "files/select_file_dialog.h"
 #include "lists/list_dialogs.h"
 #include "print/lpr_command.h"
+#include "print/print_options_dialog.h"
 #include "print/print_workers.h"
 #include "print/query_dialog.h"
 #include "print/query_menu_item.h"
@@ -114,6 +115,9 @@ void Command(HWND hwnd, USHORT command) {
             break;
         case IDM_CHANGESERVER:
             OpenDialog(hwnd, CHNGSERVMSGPROC, IDD_CHANGESERVER);
+            break;
+        case IDM_PRINTOPTIONS:
+            OpenDialog(hwnd, PRTOPTIONSMSGPROC, IDD_PRINTOPTIONS);
             break;
         case IDM_EXIT:
             WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);

@@ -22,13 +22,6 @@ MRESULT Refuse() {
     return MRFROMLONG(TRUE);
 }
 
-// The keys with which the entry field pastes: Ctrl+V and Shift+Insert.
-bool IsPasteKey(USHORT flags, UCHAR ch, USHORT virtualKey) {
-    if (flags & (KC_KEYUP | KC_ALT)) return false;
-    if (flags & KC_VIRTUALKEY) return virtualKey == VK_INSERT && (flags & KC_SHIFT) && !(flags & KC_CTRL);
-    return (flags & KC_CHAR) && (flags & KC_CTRL) && (ch == 'v' || ch == 'V' || ch == 0x16);
-}
-
 // Reads the clipboard's first line, without the white space around it, into
 // name (one character more than a name holds, so that a longer one meets the
 // field's limit). FALSE when the clipboard holds no text; *refused is set
@@ -83,6 +76,12 @@ MRESULT PasteName(HWND hwnd, MPARAM mp1, MPARAM mp2, ULONG message) {
 }
 
 }  // namespace
+
+bool IsPasteKey(USHORT flags, UCHAR ch, USHORT virtualKey) {
+    if (flags & (KC_KEYUP | KC_ALT)) return false;
+    if (flags & KC_VIRTUALKEY) return virtualKey == VK_INSERT && (flags & KC_SHIFT) && !(flags & KC_CTRL);
+    return (flags & KC_CHAR) && (flags & KC_CTRL) && (ch == 'v' || ch == 'V' || ch == 0x16);
+}
 
 MRESULT UDCHARWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
     switch (message) {

@@ -9,3 +9,6 @@
 inline constexpr const char* NAME_FIELD_CLASS = "UDAlpha";
 
 MRESULT UDCHARWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2);
+
+// The keys with which an entry field pastes: Ctrl+V and Shift+Insert.
+bool IsPasteKey(USHORT flags, UCHAR ch, USHORT virtualKey);

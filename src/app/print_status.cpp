@@ -9,6 +9,7 @@
 #include "config/file_path.h"
 #include "config/options.h"
 #include "print/lpr_command.h"
+#include "print/print_options.h"
 #include "print/print_outcome.h"
 #include "print/query_dialog.h"
 #include "resources/resource_ids.h"
@@ -99,6 +100,17 @@ void ComposePrintStatus(CHAR (&lines)[STATUS_LINES][STATUS_LINE_LENGTH + 1]) {
     }
     std::snprintf(lines[3], size, "No lpr messages: %s    Unix format: %s", OnOff(IDM_NOLPRMESSAGES),
                   OnOff(IDM_UNIXFORMAT));
+    // The print options are shown only while they differ from the defaults.
+    const PrintOptions* options = FetchPrintOptions();
+    if (options->copies != DEFAULT_COPIES) {
+        CHAR copies[24];
+        std::snprintf(copies, sizeof copies, "    %d copies", options->copies);
+        Append(lines[3], size, copies);
+    }
+    if (options->szJobTitle[0] != '\0') {
+        Append(lines[3], size, "    Job title: ");
+        Append(lines[3], size, options->szJobTitle);
+    }
     Outcome("Last File > Print: ", LastPrintOutcome(PrintWorker::FilePrint), lines[4], size);
     Outcome("Last Print from Select file: ", LastPrintOutcome(PrintWorker::SelectPrint), lines[5], size);
     std::snprintf(lines[6], size, "%s", StartUpNote());

@@ -8,6 +8,7 @@
 #include "app/logo_dialogs.h"
 #include "app/main_window.h"
 #include "app/state/menu_items.h"
+#include "app/digits_field.h"
 #include "app/name_field.h"
 #include "kernel/dos.h"
 #include "resources/resource_ids.h"
@@ -96,8 +97,11 @@ BOOL RegisterWindowClasses() {
     AppState.pfnEntryFieldProc = entryField.pfnWindowProc;
     // The entry field's own class style is not taken over; 4 more bytes of
     // window words are reserved and never used.
-    return WinRegisterClass(AppState.hab, NAME_FIELD_CLASS, UDCHARWNDPROC, CS_SIZEREDRAW,
-                            static_cast<USHORT>(entryField.cbWindowData + 4));
+    if (!WinRegisterClass(AppState.hab, NAME_FIELD_CLASS, UDCHARWNDPROC, CS_SIZEREDRAW,
+                          static_cast<USHORT>(entryField.cbWindowData + 4))) {
+        return FALSE;
+    }
+    return WinRegisterClass(AppState.hab, DIGITS_FIELD_CLASS, UDDIGITSWNDPROC, CS_SIZEREDRAW, entryField.cbWindowData);
 }
 
 HWND CreateMainWindow(HWND hwndParent, ULONG flCreateFlags, PCSZ pszClass, PCSZ pszTitle, USHORT idResources, SHORT x,

@@ -65,7 +65,9 @@ std::string ControlFileText(const ControlFile& control) {
     AddLine(text, 'J', CleanField(control.job_name, kJobNameLimit));
     // BSD's and LPRng's lpq take an N line for the name of the file whose print
     // line comes before it.
-    AddLine(text, control.formatted ? 'f' : 'l', control.data_file_name);
+    // A server prints a data file once per print line that names it.
+    for (int copy = 0; copy < control.copies; ++copy)
+        AddLine(text, control.formatted ? 'f' : 'l', control.data_file_name);
     AddLine(text, 'U', control.data_file_name);
     AddLine(text, 'N', CleanField(control.source_name, kSourceNameLimit));
     return text;

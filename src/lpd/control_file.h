@@ -14,6 +14,8 @@ inline constexpr std::size_t kHostLimit = 31;
 inline constexpr std::size_t kUserLimit = 31;
 inline constexpr std::size_t kJobNameLimit = 99;
 inline constexpr std::size_t kSourceNameLimit = 131;
+// Copies of a job: its data file's print line as many times.
+inline constexpr int kMostCopies = 99;
 
 struct ControlFile {
     std::string host;
@@ -22,6 +24,7 @@ struct ControlFile {
     std::string source_name;
     std::string data_file_name;  // dfA<number><host>
     bool formatted = false;      // print as formatted text ('f') instead of as it is ('l')
+    int copies = 1;              // 1 to kMostCopies
 };
 
 // The text of the control file, each field without control characters and

@@ -74,10 +74,11 @@ Result SendPrintJob(const ServerAddress& server, const PrintJob& job, const Time
     ControlFile control;
     control.host = host;
     control.user = LocalUserName();
-    control.job_name = name;
+    control.job_name = job.job_name.empty() ? name : job.job_name;
     control.source_name = name;
     control.data_file_name = "dfA" + suffix;
     control.formatted = data.unix_format();
+    control.copies = job.copies;
     const std::string control_text = ControlFileText(control);
 
     Connection connection;

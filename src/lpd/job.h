@@ -18,6 +18,8 @@ struct PrintJob {
     std::string file_path;        // ignored when standard_input is set
     bool unix_format = false;     // convert a text file to UNIX format and ask for formatted printing
     bool standard_input = false;  // print what comes in on standard input
+    int copies = 1;               // 1 to kMostCopies
+    std::string job_name;         // the J line; empty: the file's own name
 };
 
 struct JobReceipt {

@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
     const std::string failed = "sending " + what + " to " + Destination(options) + " failed: ";
     lpd::JobReceipt receipt;
     lpd::Result result = lpd::SendPrintJob(
-        options.server, {options.queue, options.file, options.unix_format, options.standard_input}, timeouts, receipt);
+        options.server,
+        {options.queue, options.file, options.unix_format, options.standard_input, options.copies, options.job_title},
+        timeouts, receipt);
     if (!options.quiet) {
         for (const std::string& note : receipt.notes) Say(stderr, note);
     }

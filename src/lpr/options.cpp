@@ -7,11 +7,12 @@
 
 #include "lpd/data_file.h"
 #include "lpd/job.h"
+#include "lpr/job_options.h"
 
 namespace {
 
 constexpr const char* kUsageAfterName =
-    " [-n] [-f] [-pQUEUE | -PQUEUE[@SERVER]] [-sSERVER | -HSERVER] [FILE]\n"
+    " [-n] [-f] [-pQUEUE | -PQUEUE[@SERVER]] [-sSERVER | -HSERVER] [-#N] [-JTITLE] [FILE]\n"
     "Sends FILE as one print job to QUEUE on the LPD server SERVER; with FILE \"-\",\n"
     "or without FILE when standard input is a file or a pipe, what comes in on it.\n"
     "  -n        print no messages; the exit status tells how the job ended\n"
@@ -22,12 +23,22 @@ constexpr const char* kUsageAfterName =
     "  -sSERVER  the server as HOST, HOST:PORT or [ADDRESS]:PORT\n"
     "            (default: $LPD_SERVER, else localhost; port $LPD_PORT, else 515)\n"
     "  -HSERVER  the same as -s\n"
+    "  -#N       print N copies (1 to 99)\n"
+    "  -JTITLE   name the job TITLE (default: the file's name)\n"
     "  --help    show this text\n"
     "  --version show the version\n"
     "LPR_TIMEOUT=N sets every time limit to N seconds (1 to 86400).\n"
     "LPR_SHOW_FAILURE=1 makes -n still say why a job failed, on standard error.\n"
     "Exit status: 0 when the server accepted the whole job, 1 when it did not,\n"
     "2 when the command line is wrong.\n";
+
+// -# and -J; `letter` is one of them.
+void TakeJobOption(char letter, std::string_view value, LprOptions& options, std::string& problem) {
+    if (letter == '#')
+        ParseCopies(value, options.copies, problem);
+    else
+        ParseJobTitle(value, options.job_title, problem);
+}
 
 std::string FromEnvironment(const char* name, const char* fallback) {
     const char* value = std::getenv(name);
@@ -84,14 +95,18 @@ bool ParseLprOptions(int argc, char** argv, LprOptions& options, std::string& er
                 options.quiet = true;
             } else if (letter == 'f') {
                 options.unix_format = true;
-            } else if (letter == 'p' || letter == 'P' || letter == 's' || letter == 'H') {
+            } else if (letter == 'p' || letter == 'P' || letter == 's' || letter == 'H' || letter == '#' ||
+                       letter == 'J') {
                 std::string value;
+                bool have_value = true;
                 if (j + 1 < arg.size())
                     value = std::string(arg.substr(j + 1));
                 else if (i + 1 < argc)
                     value = argv[++i];
-                else
+                else {
+                    have_value = false;
                     fail(std::string("option -") + letter + " needs a value");
+                }
                 if (letter == 'P') {
                     // QUEUE@SERVER, split at the first @: a queue name holds none.
                     if (std::size_t at = value.find('@'); at != std::string::npos) {
@@ -101,7 +116,11 @@ bool ParseLprOptions(int argc, char** argv, LprOptions& options, std::string& er
                         value.resize(at);
                     }
                 }
-                if (letter == 'p' || letter == 'P') {
+                if (letter == '#' || letter == 'J') {
+                    std::string problem;
+                    if (have_value) TakeJobOption(letter, value, options, problem);
+                    if (!problem.empty()) fail(problem);
+                } else if (letter == 'p' || letter == 'P') {
                     options.queue = value;
                     have_queue = true;
                 } else {

@@ -15,6 +15,8 @@ struct LprOptions {
     std::string queue;
     lpd::ServerAddress server;
     std::string file;
+    int copies = 1;         // -#
+    std::string job_title;  // -J; empty: the file's own name
 };
 
 // The name the program was run as (the last part of argv[0]): lpr when
@@ -25,7 +27,7 @@ std::string LprProgramName(const char* argv0);
 std::string LprUsage(const std::string& name);
 
 // Reads `lpr [-n] [-f] [-pQUEUE | -PQUEUE[@SERVER]] [-sSERVER | -HSERVER]
-// [FILE]` (option values also as the next argument; where the queue or the
+// [-#N] [-JTITLE] [FILE]` (option values also as the next argument; where the queue or the
 // server is given twice, the last one counts) and fills in what the command
 // line leaves out from PRINTER, LPD_SERVER and LPD_PORT. Returns false with
 // the first problem in `error`; `quiet` is still set when -n was given.

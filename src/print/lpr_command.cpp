@@ -22,7 +22,7 @@ constexpr USHORT IDL_PRINT_FILE_LIST = IDL_FILES;  // the Select-file dialog's f
 
 // Appends to the text of a command line, which never grows past its capacity.
 struct CommandText {
-    CHAR sz[LPR_COMMAND_LENGTH + 1] = "";
+    CHAR sz[LPR_COMMAND_LENGTH + LPR_JOB_OPTIONS_LENGTH + 1] = "";
     size_t length = 0;
 
     void Append(PCSZ piece) {
@@ -30,6 +30,23 @@ struct CommandText {
         length = std::min(sizeof sz - 1, length + static_cast<size_t>(written));
     }
 };
+
+// -# and -J, only where they differ from one copy named after the file: a
+// print with the defaults has the command line it always had.
+void AppendJobOptions(const LprChoices& choices, CommandText& text, CommandLine* command) {
+    if (choices.copies != DEFAULT_COPIES) {
+        std::string option = "-#" + std::to_string(choices.copies);
+        text.Append(option.c_str());
+        text.Append(" ");
+        command->argv.push_back(option);
+    }
+    if (choices.jobTitle != nullptr && choices.jobTitle[0] != '\0') {
+        std::string option = "-J" + std::string(choices.jobTitle, strnlen(choices.jobTitle, JOB_TITLE_LENGTH));
+        text.Append(option.c_str());
+        text.Append(" ");
+        command->argv.push_back(option);
+    }
+}
 
 std::string BoundedString(PCSZ text, size_t capacity) { return std::string(text, strnlen(text, capacity)); }
 
@@ -88,6 +105,7 @@ SHORT BuildLprCommand(const LprChoices& choices, CommandLine* command) {
         text.Append(" ");
         command->argv.push_back(option);
     }
+    AppendJobOptions(choices, text, command);
     CHAR path[PATH_LENGTH + 1];
     ComposeFilePath(*choices.file, path);
     text.Append(path);
@@ -106,6 +124,7 @@ MRESULT CopyPrintChoices(MPARAM mp1) {
     std::snprintf(copy->szPrinter, sizeof copy->szPrinter, "%.*s", NAME_LENGTH, printers->SelectedPrinter);
     std::snprintf(copy->szServer, sizeof copy->szServer, "%.*s", NAME_LENGTH, servers->SelectedServer);
     copy->file = *printFile;
+    copy->options = *FetchPrintOptions();
     return MRFROMSHORT(TRUE);
 }
 
@@ -123,6 +142,8 @@ SHORT RunLprCommand(HWND window, SHORT mode) {
         .printer = copied.szPrinter,
         .server = copied.szServer,
         .file = &copied.file,
+        .copies = copied.options.copies,
+        .jobTitle = copied.options.szJobTitle,
     };
     CommandLine command;
     if (!BuildLprCommand(choices, &command)) {

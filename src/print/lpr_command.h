@@ -5,11 +5,14 @@
 
 #include "config/config_blocks.h"
 #include "kernel/dos.h"
+#include "print/print_options.h"
 
 // The longest line the blocks allow: "start /c lpr ", "-f ", two names of 24
 // characters with their prefixes and blanks, a directory of 100 characters,
 // a separator and a file name of 100.
 inline constexpr int LPR_COMMAND_LENGTH = 271;
+// Beside it, "-#99 " and "-J" with the longest title and its blank.
+inline constexpr int LPR_JOB_OPTIONS_LENGTH = 5 + 2 + JOB_TITLE_LENGTH + 1;
 
 struct LprChoices {
     BOOL noLprMessages;  // "lpr -n " instead of "start /c lpr "
@@ -17,6 +20,8 @@ struct LprChoices {
     PCSZ printer;        // "-pNAME ", unless empty
     PCSZ server;         // "-sNAME ", unless empty
     const FileSpec* file;
+    SHORT copies = DEFAULT_COPIES;  // "-#N ", unless DEFAULT_COPIES
+    PCSZ jobTitle = "";             // "-JTITLE ", unless empty
 };
 
 // What a print reads of the blocks, copied by the main window's own thread:
@@ -26,6 +31,7 @@ struct PrintChoices {
     CHAR szPrinter[NAME_LENGTH + 1];
     CHAR szServer[NAME_LENGTH + 1];
     FileSpec file;
+    PrintOptions options;
 };
 // Sent by a print worker to the main client window, mp1 the PrintChoices to fill.
 inline constexpr ULONG WM_COPYPRINTCHOICES = WM_USER + 4;

@@ -54,6 +54,7 @@ pm::MenuTemplate MainMenu() {
                                                         Item(IDM_DELETESERVER, "~Delete server..."),
                                                         Item(IDM_CHANGESERVER, "~Change server..."),
                                                     }),
+                                            Item(IDM_PRINTOPTIONS, "Print ~options..."),
                                             Item(IDM_NOLPRMESSAGES, "~No lpr messages", MIS_TEXT, MIA_CHECKED),
                                             Item(IDM_UNIXFORMAT, "~Unix format", MIS_TEXT, MIA_CHECKED),
                                         }),

@@ -25,6 +25,7 @@ inline constexpr USHORT IDM_SELECTSERVER = 2101;
 inline constexpr USHORT IDM_ADDSERVER = 2102;
 inline constexpr USHORT IDM_DELETESERVER = 2103;
 inline constexpr USHORT IDM_CHANGESERVER = 2104;
+inline constexpr USHORT IDM_PRINTOPTIONS = 2250;
 inline constexpr USHORT IDM_NOLPRMESSAGES = 2150;
 inline constexpr USHORT IDM_UNIXFORMAT = 2200;
 inline constexpr USHORT IDM_HELP = 98;
@@ -69,3 +70,11 @@ inline constexpr USHORT IDC_PURPOSE = 257;
 inline constexpr USHORT IDD_QUERYOUTPUT = 113;
 inline constexpr USHORT IDL_QUERYOUTPUT = 257;
 inline constexpr USHORT IDC_CONTINUE = 1;
+
+// The Print options dialog: copies and a job title for every print that
+// follows; its Help button has the dialog's own id.
+inline constexpr USHORT IDD_PRINTOPTIONS = 114;
+inline constexpr USHORT IDE_COPIES = 410;
+inline constexpr USHORT IDE_JOB_TITLE = 411;
+inline constexpr USHORT IDT_COPIES = 412;
+inline constexpr USHORT IDT_JOB_TITLE = 413;

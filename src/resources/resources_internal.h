@@ -11,6 +11,7 @@ pm::AcceleratorTableResource MainAccelerators();
 std::vector<pm::DialogTemplate> AboutDialogs();
 std::vector<pm::DialogTemplate> FileDialogs();
 pm::DialogTemplate QueryOutputDialog();
+pm::DialogTemplate PrintOptionsDialog();
 std::vector<pm::DialogTemplate> ListDialogs();
 std::vector<pm::StringResource> StringTable();
 // The printer icon at size x size pixels: the window icon is 64; the

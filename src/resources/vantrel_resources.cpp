@@ -12,6 +12,7 @@ const pm::ResourceModule& VantrelResources() {
         m.dialogs = AboutDialogs();
         for (pm::DialogTemplate& dialog : FileDialogs()) m.dialogs.push_back(std::move(dialog));
         m.dialogs.push_back(QueryOutputDialog());
+        m.dialogs.push_back(PrintOptionsDialog());
         for (pm::DialogTemplate& d : ListDialogs()) m.dialogs.push_back(std::move(d));
         m.strings = StringTable();
         m.icons.push_back(PrinterIcon());

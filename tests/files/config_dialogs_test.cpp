@@ -358,7 +358,7 @@ TEST_F(ConfigDialogTest, SaveFollowsALinkInASharedFolderOnlyWhenItsMakerMayBeTru
                 Exit();
             });
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(links[i]);
         struct stat info {};

@@ -161,8 +161,8 @@ TEST(LprMessages, WithNAndLprShowFailureOnlyAFailureSaysWhy) {
 TEST(LprMessages, HelpAndUsageErrors) {
     LprOutcome help = RunLpr({.args = {"--help"}});
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_TRUE(
-        help.out.starts_with("Usage: lpr [-n] [-f] [-pQUEUE | -PQUEUE[@SERVER]] [-sSERVER | -HSERVER] [FILE]\n"))
+    EXPECT_TRUE(help.out.starts_with(
+        "Usage: lpr [-n] [-f] [-pQUEUE | -PQUEUE[@SERVER]] [-sSERVER | -HSERVER] [-#N] [-JTITLE] [FILE]\n"))
         << help.out;
     LprOutcome version = RunLpr({.args = {"--version"}});
     EXPECT_EQ(version.exit_code, 0);

@@ -39,6 +39,7 @@ using std::chrono::steady_clock;
 // LPRng is never installed on the machine for the tests: its Debian package
 // is unpacked into the build tree (scripts/unpack-peer), and lpd runs from there.
 const std::string kLpd = std::string(VANTREL_LPRNG_ROOT) + "/usr/sbin/lpd";
+const std::string kLpq = std::string(VANTREL_LPRNG_ROOT) + "/usr/bin/lpq";
 // lpd reads its configuration from /etc/lprng, a name compiled into it. In
 // lpd's mount namespace /etc is a folder of the test's own that holds a link
 // to each entry of the machine's /etc, and lprng, a link to the test's
@@ -318,6 +319,34 @@ int LprngServer::DataFileCount() const {
     for (const auto& entry : fs::directory_iterator(spool_))
         count += entry.path().filename().string().starts_with("dfA");
     return count;
+}
+
+std::string LprngServer::ListQueue() const {
+    const std::string queue = queue_ + "@127.0.0.1%" + std::to_string(port_);
+    const std::string config = dir_ / "config";
+    const std::string machine_etc = dir_ / "machine-etc";
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return "";
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        // lpq reads the configuration that lpd reads, in a private /etc made the same way.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            !ReplaceEtc(machine_etc, config)) {
+            _exit(126);
+        }
+        execl(kLpq.c_str(), "lpq", "-l", "-P", queue.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string listing;
+    char buffer[4096];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        listing.append(buffer, static_cast<size_t>(got));
+    close(out[0]);
+    if (pid > 0 && !Reap(pid, std::chrono::seconds(10))) Terminate(pid);
+    return listing;
 }
 
 std::string LprngServer::Log() const { return ReadFile(dir_ / "lpd.log"); }

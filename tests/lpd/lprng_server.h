@@ -48,6 +48,8 @@ public:
     std::optional<std::string> WaitForAnyDataFile(std::chrono::seconds limit) const;
     // The number of data files in the spool.
     int DataFileCount() const;
+    // What LPRng's own lpq -l says of the queue.
+    std::string ListQueue() const;
     // What lpd wrote to its standard error.
     std::string Log() const;
 

@@ -138,3 +138,50 @@ TEST(BuildLprCommand, BuildsNothingWithoutAFileName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Copies and a job title go in before the path, each only when it is not
+// the default; the defaults leave the line as it always was.
+TEST(BuildLprCommand, CopiesAndATitleOnlyWhenTheyDifferFromTheDefaults) {
+    struct Case {
+        SHORT copies;
+        const char* title;
+        std::string text;
+        std::vector<std::string> argv;
+    };
+    const std::string title99(99, 't');
+    for (const Case& c : {
+             Case{1, "", "lpr -n -pPRN1 /docs/a.txt", {"lpr", "-n", "-pPRN1", "/docs/a.txt"}},
+             Case{2, "", "lpr -n -pPRN1 -#2 /docs/a.txt", {"lpr", "-n", "-pPRN1", "-#2", "/docs/a.txt"}},
+             Case{1, "memo", "lpr -n -pPRN1 -Jmemo /docs/a.txt", {"lpr", "-n", "-pPRN1", "-Jmemo", "/docs/a.txt"}},
+             Case{99,
+                  "a b; $(touch x)",
+                  "lpr -n -pPRN1 -#99 -Ja b; $(touch x) /docs/a.txt",
+                  {"lpr", "-n", "-pPRN1", "-#99", "-Ja b; $(touch x)", "/docs/a.txt"}},
+             Case{99,
+                  title99.c_str(),
+                  "lpr -n -pPRN1 -#99 -J" + title99 + " /docs/a.txt",
+                  {"lpr", "-n", "-pPRN1", "-#99", "-J" + title99, "/docs/a.txt"}},
+         }) {
+        SCOPED_TRACE(c.text);
+        FileSpec file = {"/docs", "a.txt"};
+        LprChoices choices = {TRUE, FALSE, "PRN1", "", &file, c.copies, c.title};
+        CommandLine command;
+        ASSERT_EQ(BuildLprCommand(choices, &command), 1);
+        EXPECT_EQ(command.text, c.text);
+        EXPECT_EQ(command.argv, c.argv);
+    }
+    // The longest line of all still fits whole.
+    const std::string k24(24, 'x');
+    FileSpec longest = {};
+    std::snprintf(longest.szDirectory, sizeof longest.szDirectory, "/%s", std::string(99, 'd').c_str());
+    std::snprintf(longest.szFileName, sizeof longest.szFileName, "%s", std::string(100, 'f').c_str());
+    LprChoices choices = {FALSE, TRUE, k24.c_str(), k24.c_str(), &longest, 99, title99.c_str()};
+    CommandLine command;
+    ASSERT_EQ(BuildLprCommand(choices, &command), 1);
+    EXPECT_EQ(command.text.size(), static_cast<size_t>(LPR_COMMAND_LENGTH + LPR_JOB_OPTIONS_LENGTH));
+    EXPECT_TRUE(command.text.ends_with(" -J" + title99 + " /" + std::string(99, 'd') + "/" + std::string(100, 'f')));
+}
+
+}  // namespace

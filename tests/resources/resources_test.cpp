@@ -20,12 +20,12 @@ TEST(Resources, EveryHelpPanelNamedByTheTablesIsInTheLibrary) {
     ASSERT_TRUE(library);
     const pm::ResourceModule& module = VantrelResources();
     ASSERT_EQ(module.helpTables.size(), 1u);
-    EXPECT_EQ(module.helpTables[0].entries.size(), 15u);  // the main window and dialogs 100 to 113
+    EXPECT_EQ(module.helpTables[0].entries.size(), 16u);  // the main window and dialogs 100 to 114
     for (const HELPTABLEENTRY& entry : module.helpTables[0].entries) {
         EXPECT_NE(library->Find(entry.idExtPanel), nullptr) << "panel " << entry.idExtPanel;
     }
     ASSERT_EQ(module.helpSubtables.size(), 1u);
-    EXPECT_EQ(module.helpSubtables[0].items.size(), 22u);
+    EXPECT_EQ(module.helpSubtables[0].items.size(), 23u);  // every menu item but the Help menu's
     for (const HELPSUBITEM& item : module.helpSubtables[0].items) {
         EXPECT_EQ(item.idControl, item.idPanel);
         EXPECT_NE(library->Find(item.idPanel), nullptr) << "panel " << item.idPanel;
