@@ -4,6 +4,7 @@
 
 #include "pm/pm.h"
 
+#include <filesystem>
 #include <string>
 
 inline constexpr int COMMAND_LINE_GOES_ON = -1;
@@ -24,3 +25,9 @@ void TakeCommandLineFile();
 // reported in a message box owned by `owner`, and nothing is stored. Returns
 // TRUE when the file was stored.
 BOOL SetFileToPrint(HWND owner, const std::string& path);
+
+// The file that `path` names, as SetFileToPrint would store it: absolute,
+// without "." and ".." steps.
+std::filesystem::path FileNamedByDesktop(const std::string& path);
+// A regular file that can be opened for reading.
+bool IsReadableFile(const std::filesystem::path& path);

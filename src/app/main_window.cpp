@@ -5,6 +5,7 @@
 #include "app/state/app_state.h"
 #include "app/client_blocks.h"
 #include "app/file_to_print.h"
+#include "app/given_files.h"
 #include "app/logo_dialogs.h"
 #include "app/state/menu_items.h"
 #include "app/print_status.h"
@@ -18,6 +19,7 @@
 #include "print/print_workers.h"
 #include "print/query_dialog.h"
 #include "print/query_menu_item.h"
+#include "print/several_files.h"
 #include "resources/list_dialog_ids.h"
 #include "resources/resource_ids.h"
 
@@ -49,6 +51,12 @@ void Save(HWND hwnd) {
 
 void Print(HWND hwnd) {
     const FileSpec* file = FetchPrintFileSpec();
+    // The worker prints the given files that wait, if any.
+    if (GivenFilesWaiting()) {
+        StartPrintWorker(PrintWorker::FilePrint);
+        return;
+    }
+    DropWaitingFiles();  // the file to print is another now
     if (IsFileNameMissing(file->szFileName)) {
         PostCommand(hwnd, IDM_SELECTFILE);  // the user picks a file first
     } else {
@@ -182,9 +190,17 @@ MRESULT WNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
             return nullptr;
         case HM_QUERY_KEYS_HELP:
             return MRFROMSHORT(KEYS_HELP_PANEL);
-        case DM_DROPFILE:
-            SetFileToPrint(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1)));
+        case DM_DROPFILE: {
+            const auto* dropped = static_cast<const DROPFILES*>(PVOIDFROMMP(mp2));
+            if (dropped && dropped->cFiles > 1) {
+                TakeGivenFiles(hwnd, dropped->cFiles, dropped->apszFiles);
+            } else {
+                SetFileToPrint(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1)));
+            }
+            // The client shows the file to print.
+            WinInvalidateRect(hwnd, nullptr, FALSE);
             return nullptr;
+        }
         case WM_COPYPRINTCHOICES:
             return CopyPrintChoices(mp1);
         case WM_USER:

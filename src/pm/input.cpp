@@ -5,6 +5,8 @@
 #include "pm/core.h"
 #include "pm/driver.h"
 
+#include <vector>
+
 namespace pm {
 
 namespace {
@@ -76,17 +78,20 @@ ULONG MouseMessage(InputEvent::Kind kind) {
     }
 }
 
-// A dropped file is handed to its window at once, while the path lives; a
-// window under a modal dialog refuses it, as it refuses a click.
+// Dropped files are handed to their window at once, while the paths live; a
+// window under a modal dialog refuses them, as it refuses a click.
 bool TakeDropLocked(LayerLock& lock, ThreadContext& me, const InputEvent& event) {
     const HWND target = InputTargetLocked(event, 0);
     Window* w = FindWindowLocked(target);
     if (!w || w->thread != &me || w->destroying) return false;
     const bool accepted = AcceptsInputLocked(w);
     lock.unlock();
-    if (accepted) {
-        WinSendMsg(target, DM_DROPFILE, MPFROMP(event.path.c_str()), nullptr);
-    } else {
+    if (accepted && !event.paths.empty()) {
+        std::vector<PCSZ> files;
+        for (const std::string& path : event.paths) files.push_back(path.c_str());
+        const DROPFILES all{static_cast<ULONG>(files.size()), files.data()};
+        WinSendMsg(target, DM_DROPFILE, MPFROMP(files.front()), MPFROMP(&all));
+    } else if (!accepted) {
         WinAlarm(HWND_DESKTOP, WA_WARNING);
     }
     lock.lock();
