@@ -34,7 +34,8 @@ void Keep(PCSZ given, SeveralFiles& files) {
 
 bool CanBeFileToPrint(PCSZ given) {
     const std::filesystem::path file = FileNamedByDesktop(given);
-    return IsReadableFile(file) && !FileSpecWouldCut(file.parent_path().string().c_str(), file.filename().string().c_str());
+    return IsReadableFile(file) &&
+           !FileSpecWouldCut(file.parent_path().string().c_str(), file.filename().string().c_str());
 }
 
 }  // namespace

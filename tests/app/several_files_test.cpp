@@ -70,28 +70,29 @@ TEST_F(SeveralFilesTest, FilesOnTheCommandLineWaitForAPrinterAndAServerThenPrint
     if (!lprng.Start(whyNot)) GTEST_SKIP() << "LPRng's lpd cannot run here: " << whyNot;
     // The program runs in a copy of this process that shares its lpd.
     GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(({
-                    ReadArguments({File("a.txt"), File("b.txt"), File("c.txt")});
-                    RunVantrel([&] {
-                        HWND frame = WaitForMainWindow();
-                        USER_EXPECT(FileToPrint() == std::make_pair(dir, std::string("a.txt")));
-                        ExpectShown(Shown()[4], std::string(STATUS) + "3 files given: choose a printer and a "
-                                                                     "server, then File > Print prints them in turn");
-                        AddEntry(frame, IDM_ADDPRINTER, "Add remote printer", "PRN1", "Queue of the real server");
-                        AddEntry(frame, IDM_ADDSERVER, "Add  server", lprng.address(), "LPRng");
-                        SelectByPicking(frame, IDM_SELECTPRINTER, "Select remote printer",
-                                        "PRN1 Queue of the real server");
-                        ExpectShown(Shown()[4], std::string(STATUS) +
-                                                    "3 files given: choose a server, then File > Print prints them in turn");
-                        SelectByPicking(frame, IDM_SELECTSERVER, "Select server", lprng.address() + " LPRng");
-                        ExpectShown(Shown()[4], std::string(STATUS) + "3 files given: File > Print prints them in turn");
-                        USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
-                        ExpectShown(WhenPrinted(), std::string(STATUS) + "3 of 3 files queued on the server");
-                        // Once printed they wait no more: File > Print prints the file to print alone.
-                        listtest::Exit(frame);
-                    });
-                }),
-                ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        ({
+            ReadArguments({File("a.txt"), File("b.txt"), File("c.txt")});
+            RunVantrel([&] {
+                HWND frame = WaitForMainWindow();
+                USER_EXPECT(FileToPrint() == std::make_pair(dir, std::string("a.txt")));
+                ExpectShown(Shown()[4], std::string(STATUS) +
+                                            "3 files given: choose a printer and a "
+                                            "server, then File > Print prints them in turn");
+                AddEntry(frame, IDM_ADDPRINTER, "Add remote printer", "PRN1", "Queue of the real server");
+                AddEntry(frame, IDM_ADDSERVER, "Add  server", lprng.address(), "LPRng");
+                SelectByPicking(frame, IDM_SELECTPRINTER, "Select remote printer", "PRN1 Queue of the real server");
+                ExpectShown(Shown()[4], std::string(STATUS) +
+                                            "3 files given: choose a server, then File > Print prints them in turn");
+                SelectByPicking(frame, IDM_SELECTSERVER, "Select server", lprng.address() + " LPRng");
+                ExpectShown(Shown()[4], std::string(STATUS) + "3 files given: File > Print prints them in turn");
+                USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));
+                ExpectShown(WhenPrinted(), std::string(STATUS) + "3 of 3 files queued on the server");
+                // Once printed they wait no more: File > Print prints the file to print alone.
+                listtest::Exit(frame);
+            });
+        }),
+        ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(JobsAt(lprng), (std::vector<std::string>{"page a\n", "page b\n", "page c\n"})) << lprng.Log();
 }
 
@@ -175,16 +176,18 @@ TEST_F(SeveralFilesTest, UnprintedTheyWaitWhileTheFileToPrintIsTheirsAndNoneThat
                         HWND frame = WaitForMainWindow();
                         USER_EXPECT(robot::MessageBoxes().empty());
                         USER_EXPECT(FileToPrint() == std::make_pair(dir, std::string("b.txt")));
-                        ExpectShown(Shown()[4], std::string(STATUS) + "3 files given: choose a printer and a "
-                                                                     "server, then File > Print prints them in turn");
+                        ExpectShown(Shown()[4], std::string(STATUS) +
+                                                    "3 files given: choose a printer and a "
+                                                    "server, then File > Print prints them in turn");
                         // Another file to print: they wait no more.
                         robot::DropFile(frame, File("c.txt"));
                         USER_EXPECT(FileToPrint() == std::make_pair(dir, std::string("c.txt")));
                         ExpectShown(Shown()[4], std::string(STATUS) + "nothing printed yet");
                         robot::DropFiles(frame, {File("a.txt"), File("b.txt")});
                         USER_EXPECT(FileToPrint() == std::make_pair(dir, std::string("a.txt")));
-                        ExpectShown(Shown()[4], std::string(STATUS) + "2 files given: choose a printer and a "
-                                                                     "server, then File > Print prints them in turn");
+                        ExpectShown(Shown()[4], std::string(STATUS) +
+                                                    "2 files given: choose a printer and a "
+                                                    "server, then File > Print prints them in turn");
                         USER_EXPECT(robot::ClickMenuItem(frame, IDM_NEW));
                         ExpectShown(Shown()[4], std::string(STATUS) + "nothing printed yet");
                         // None can be printed: the first is refused as one file is, and none wait.

@@ -23,7 +23,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 desktop-file-validate "$prefix/share/applications/vantrel.desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=vantrel %f' "$prefix/share/applications/vantrel.desktop" || fail "the launcher does not pass the file"
+grep -qx 'Exec=vantrel %F' "$prefix/share/applications/vantrel.desktop" || fail "the launcher does not pass every file chosen"
 # The launcher's icon as the desktop finds it at 48 px, kept to look at.
 icon=$(sed -n 's/^Icon=//p' "$prefix/share/applications/vantrel.desktop")
 icon48="$prefix/share/icons/hicolor/48x48/apps/$icon.png"

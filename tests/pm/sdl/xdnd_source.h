@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace xtest {
 
@@ -28,9 +29,10 @@ inline std::string FileUri(const std::string& path) {
     return uri;
 }
 
-// Drops the file on `target` (an XdndAware top-level window). True when the
-// target took the drop and said it had finished with it.
-inline bool DropFileByXdnd(unsigned long target, const std::string& path, int timeoutMs = 5000) {
+// Drops the files on `target` (an XdndAware top-level window), all in one
+// drop, in this order. True when the target took the drop and said it had
+// finished with it.
+inline bool DropFilesByXdnd(unsigned long target, const std::vector<std::string>& paths, int timeoutMs = 5000) {
     DisplayHandle display(XOpenDisplay(nullptr));
     if (!display) return false;
     Display* d = display.get();
@@ -75,7 +77,8 @@ inline bool DropFileByXdnd(unsigned long target, const std::string& path, int ti
     send("XdndEnter", version << 24, static_cast<long>(uriList), 0, 0);
     send("XdndPosition", 0, (static_cast<long>(x) << 16) | y, CurrentTime, static_cast<long>(atom("XdndActionCopy")));
 
-    const std::string uris = FileUri(path) + "\r\n";
+    std::string uris;
+    for (const std::string& path : paths) uris += FileUri(path) + "\r\n";
     bool finished = false, refused = false;
     pollfd connection{ConnectionNumber(d), POLLIN, 0};
     while (!finished && !refused) {
@@ -112,6 +115,10 @@ inline bool DropFileByXdnd(unsigned long target, const std::string& path, int ti
     XDestroyWindow(d, source);
     XSync(d, False);
     return finished;
+}
+
+inline bool DropFileByXdnd(unsigned long target, const std::string& path, int timeoutMs = 5000) {
+    return DropFilesByXdnd(target, {path}, timeoutMs);
 }
 
 }  // namespace xtest
