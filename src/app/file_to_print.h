@@ -1,5 +1,5 @@
 // The file to print as the desktop names it: `vantrel FILE` (the launcher's
-// %f, the file manager's Open With) and a file dropped on the main window.
+// %F, the file manager's Open With) and a file dropped on the main window.
 #pragma once
 
 #include "pm/pm.h"
@@ -9,14 +9,14 @@
 
 inline constexpr int COMMAND_LINE_GOES_ON = -1;
 
-// Reads the command line `vantrel [--] [FILE]`, `--help`, `--version`.
-// Returns COMMAND_LINE_GOES_ON to start the program (FILE kept for
+// Reads the command line `vantrel [--] [FILE...]`, `--help`, `--version`.
+// Returns COMMAND_LINE_GOES_ON to start the program (the files kept for
 // TakeCommandLineFile), else the exit code after the usage text, the version
 // or a wrong command line (2, with the problem on standard error).
 int ReadCommandLine(int argc, char** argv);
 
 // Once the main window is up: the command line's file, if any, becomes the
-// file to print.
+// file to print; several are taken as TakeGivenFiles takes them.
 void TakeCommandLineFile();
 
 // Stores the file at `path` in PrintFileSpec, its directory and its name, as

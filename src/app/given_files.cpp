@@ -49,8 +49,7 @@ void TakeGivenFiles(HWND owner, ULONG cFiles, const PCSZ* apszFiles) {
         DropWaitingFiles();
         return;
     }
-    static SeveralFiles files;  // too large for a worker's or the main thread's stack frame
-    files = SeveralFiles{};
+    SeveralFiles files{};
     files.cGiven = static_cast<SHORT>(std::min<ULONG>(cFiles, 32767));
     for (ULONG i = 0; i < cFiles && files.cFiles < SEVERAL_FILES_KEPT; ++i) Keep(apszFiles[i], files);
     madeFileToPrint = *FetchPrintFileSpec();

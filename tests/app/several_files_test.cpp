@@ -126,6 +126,7 @@ TEST_F(SeveralFilesTest, WhileTheyPrintTheStatusSaysWhichFileOfHowManyAndFilePri
         const std::string printing = std::string(STATUS) + "printing 2 of 3: a.txt to PRN1 on " + server + " ...";
         USER_EXPECT(robot::WaitUntil([&] { return Shown()[4] == printing; }));
         USER_EXPECT(robot::MenuItemAttributes(frame, IDM_PRINT) & MIA_DISABLED);
+        USER_EXPECT(robot::SavePng(frame, std::string(VANTREL_BIN_DIR) + "/../tests/several_files_printing.png"));
         // The window stays live meanwhile.
         USER_EXPECT(robot::ClickMenuItem(frame, IDM_ABOUT));
         USER_EXPECT(robot::WaitForWindow("Vantrel 0.1") != 0);
