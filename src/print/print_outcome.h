@@ -21,7 +21,7 @@ struct PrintFailure {
 };
 // Given lpr no file: it is missing, no regular file, or its name too long.
 inline constexpr SHORT FILE_SKIPPED = -5;
-// The failures kept of one run of several files: more would not fit the status line.
+// The failures kept of one run of several files, each shown on a line of its own.
 inline constexpr int FAILURES_KEPT = 8;
 
 struct PrintOutcome {
