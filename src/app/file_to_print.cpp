@@ -3,6 +3,7 @@
 // the main window.
 #include "app/file_to_print.h"
 
+#include "app/given_files.h"
 #include "app/last_session.h"
 #include "app/state/app_state.h"
 #include "config/config_blocks.h"
@@ -12,25 +13,29 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: vantrel [--no-restore] [FILE]\n"
+    "Usage: vantrel [--no-restore] [FILE...]\n"
     "Prints files on remote printers through their LPD servers.\n"
-    "  FILE          start with FILE as the file to print\n"
+    "  FILE          start with FILE as the file to print; several files are\n"
+    "                printed in turn to the selected printer and server\n"
     "  --no-restore  start empty, without the configuration last opened or saved\n"
     "  --help        show this text\n"
     "  --version     show the version\n";
 
-std::optional<std::string> commandLineFile;
+// The files named on the command line, in order.
+std::vector<std::string> commandLineFiles;
 
 void ShowProblem(HWND owner, const std::string& text) {
     WinMessageBox(HWND_DESKTOP, owner, text.c_str(), AppState.szClassName, 0, MB_OK | MB_ICONEXCLAMATION);
 }
+
+}  // namespace
 
 bool IsReadableFile(const std::filesystem::path& path) {
     std::error_code error;
@@ -38,7 +43,12 @@ bool IsReadableFile(const std::filesystem::path& path) {
     return std::ifstream(path, std::ios::binary).is_open();
 }
 
-}  // namespace
+std::filesystem::path FileNamedByDesktop(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::absolute(path, error).lexically_normal();
+    if (error || path.empty()) file = path;
+    return file;
+}
 
 int ReadCommandLine(int argc, char** argv) {
     bool optionsEnded = false;
@@ -57,24 +67,25 @@ int ReadCommandLine(int argc, char** argv) {
         } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
             std::fprintf(stderr, "vantrel: unknown option %s\n%s", argv[i], USAGE);
             return 2;
-        } else if (commandLineFile) {
-            std::fprintf(stderr, "vantrel: only one file can be printed at a time\n%s", USAGE);
-            return 2;
         } else {
-            commandLineFile = std::string(argument);
+            commandLineFiles.emplace_back(argument);
         }
     }
     return COMMAND_LINE_GOES_ON;
 }
 
 void TakeCommandLineFile() {
-    if (commandLineFile) SetFileToPrint(AppState.hwndClient, *commandLineFile);
+    if (commandLineFiles.size() == 1) {
+        SetFileToPrint(AppState.hwndClient, commandLineFiles.front());
+    } else if (commandLineFiles.size() > 1) {
+        std::vector<PCSZ> files;
+        for (const std::string& file : commandLineFiles) files.push_back(file.c_str());
+        TakeGivenFiles(AppState.hwndClient, static_cast<ULONG>(files.size()), files.data());
+    }
 }
 
 BOOL SetFileToPrint(HWND owner, const std::string& path) {
-    std::error_code error;
-    std::filesystem::path file = std::filesystem::absolute(path, error).lexically_normal();
-    if (error || path.empty()) file = path;
+    const std::filesystem::path file = FileNamedByDesktop(path);
     if (!IsReadableFile(file)) {
         ShowProblem(owner, "Unable to read file " + file.string() + ".");
         return FALSE;

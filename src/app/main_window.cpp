@@ -6,6 +6,7 @@
 #include "app/state/app_state.h"
 #include "app/client_blocks.h"
 #include "app/file_to_print.h"
+#include "app/given_files.h"
 #include "app/last_session.h"
 #include "app/logo_dialogs.h"
 #include "app/state/menu_items.h"
@@ -21,6 +22,7 @@
 #include "print/print_workers.h"
 #include "print/query_dialog.h"
 #include "print/query_menu_item.h"
+#include "print/several_files.h"
 #include "print/query_request.h"
 #include "resources/list_dialog_ids.h"
 #include "resources/resource_ids.h"
@@ -53,6 +55,12 @@ void Save(HWND hwnd) {
 
 void Print(HWND hwnd) {
     const FileSpec* file = FetchPrintFileSpec();
+    // The worker prints the given files that wait, if any.
+    if (GivenFilesWaiting()) {
+        StartPrintWorker(PrintWorker::FilePrint);
+        return;
+    }
+    DropWaitingFiles();  // the file to print is another now
     if (IsFileNameMissing(file->szFileName)) {
         PostCommand(hwnd, IDM_SELECTFILE);  // the user picks a file first
     } else {
@@ -190,11 +198,18 @@ MRESULT WNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
             return nullptr;
         case HM_QUERY_KEYS_HELP:
             return MRFROMSHORT(KEYS_HELP_PANEL);
-        case DM_DROPFILE:
-            // The status shows the new file at once.
-            if (SetFileToPrint(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1)))) WinInvalidateRect(hwnd, nullptr, FALSE);
+        case DM_DROPFILE: {
+            const auto* dropped = static_cast<const DROPFILES*>(PVOIDFROMMP(mp2));
+            if (dropped && dropped->cFiles > 1) {
+                TakeGivenFiles(hwnd, dropped->cFiles, dropped->apszFiles);
+            } else {
+                SetFileToPrint(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1)));
+            }
+            // The client shows the file to print.
+            WinInvalidateRect(hwnd, nullptr, FALSE);
             RememberLastSession(0);
             return nullptr;
+        }
         case WM_COPYPRINTCHOICES:
             return CopyPrintChoices(mp1);
         case WM_USER:

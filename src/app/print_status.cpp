@@ -3,6 +3,7 @@
 // whoever changes what it shows invalidates the client.
 #include "app/print_status.h"
 
+#include "app/given_files.h"
 #include "app/last_session.h"
 #include "app/state/app_state.h"
 #include "config/config_blocks.h"
@@ -12,6 +13,7 @@
 #include "print/print_options.h"
 #include "print/print_outcome.h"
 #include "print/query_dialog.h"
+#include "print/several_files.h"
 #include "resources/resource_ids.h"
 
 #include <cstdio>
@@ -32,17 +34,19 @@ void Append(CHAR* text, size_t size, PCSZ piece) {
 }
 
 // How the print ended, in lpr's own words when it gave a reason.
-void Ending(const PrintOutcome& outcome, CHAR* text, size_t size) {
-    const SHORT result = outcome.result;
+void Ending(SHORT result, PCSZ reason, CHAR* text, size_t size) {
     CHAR status[48];
-    if (outcome.szReason[0] && result != -1 && result != 0) {
+    if (result == FILE_SKIPPED) {
+        Append(text, size, "skipped: ");
+        Append(text, size, reason);
+    } else if (reason[0] && result != -1 && result != 0) {
         if (result > 128) {
             std::snprintf(status, sizeof status, " (lpr was ended by signal %d)", result - 128);
         } else {
             std::snprintf(status, sizeof status, " (lpr exit status %d)", result);
         }
         Append(text, size, "failed: ");
-        Append(text, size, outcome.szReason);
+        Append(text, size, reason);
         Append(text, size, status);
     } else if (result == 0) {
         Append(text, size, "queued on the server");
@@ -61,10 +65,60 @@ void Ending(const PrintOutcome& outcome, CHAR* text, size_t size) {
     }
 }
 
-void Outcome(PCSZ label, const PrintOutcome& outcome, CHAR* text, size_t size) {
+constexpr const char* FAILURE_INDENT = "    ";
+
+// Several files printed in turn: how many the server took; the files that
+// failed follow on lines of their own.
+void SeveralEnded(const PrintOutcome& outcome, CHAR* text, size_t size) {
+    CHAR count[64];
+    std::snprintf(count, sizeof count, "%d of %d files queued on the server", outcome.taken, outcome.files);
+    Append(text, size, count);
+    if (const int left = outcome.files - outcome.taken - outcome.failed; left > 0) {
+        std::snprintf(count, sizeof count, "; %d not printed: at most %d at a time", left, SEVERAL_FILES_KEPT);
+        Append(text, size, count);
+    }
+    if (outcome.failed > 0) Append(text, size, outcome.failed == 1 ? "; this one failed:" : "; these failed:");
+}
+
+// Each file of several that failed, and why, from line `at` on; returns the
+// line after them.
+int SeveralFailures(const PrintOutcome& outcome, CHAR (&lines)[STATUS_LINES][STATUS_LINE_LENGTH + 1], int at) {
+    const size_t size = STATUS_LINE_LENGTH + 1;
+    for (int i = 0; i < outcome.failed && i < FAILURES_KEPT; ++i, ++at) {
+        Append(lines[at], size, FAILURE_INDENT);
+        Append(lines[at], size, outcome.failures[i].szFileName);
+        Append(lines[at], size, " ");
+        Ending(outcome.failures[i].result, outcome.failures[i].szReason, lines[at], size);
+    }
+    if (outcome.failed > FAILURES_KEPT) {
+        std::snprintf(lines[at++], size, "%sand %d more", FAILURE_INDENT, outcome.failed - FAILURES_KEPT);
+    }
+    return at;
+}
+
+// Given files wait for File > Print: what it will do, or what it needs first.
+void Waiting(SHORT files, CHAR* text, size_t size) {
+    const BOOL printer = FetchPrinterBlock()->SelectedPrinter[0] != '\0';
+    const BOOL server = FetchServerBlock()->SelectedServer[0] != '\0';
+    CHAR count[32];
+    std::snprintf(count, sizeof count, "%d files given: ", files);
+    Append(text, size, count);
+    if (!printer || !server) {
+        Append(text, size,
+               !printer && !server ? "choose a printer and a server"
+               : !printer          ? "choose a printer"
+                                   : "choose a server");
+        Append(text, size, ", then ");
+    }
+    Append(text, size, "File > Print prints them in turn");
+}
+
+void Outcome(PCSZ label, const PrintOutcome& outcome, CHAR* text, size_t size, SHORT waiting = 0) {
     text[0] = '\0';
     Append(text, size, label);
-    if (outcome.result == NOT_PRINTED_YET) {
+    if (waiting > 0) {
+        Waiting(waiting, text, size);
+    } else if (outcome.result == NOT_PRINTED_YET) {
         Append(text, size, "nothing printed yet");
     } else if (outcome.result == PRINT_RUNNING) {
         Append(text, size, "printing ");
@@ -73,7 +127,11 @@ void Outcome(PCSZ label, const PrintOutcome& outcome, CHAR* text, size_t size) {
     } else {
         // The terminal comes first: a long reason may be cut at the line's end.
         if (outcome.noTerminal) Append(text, size, NO_TERMINAL);
-        Ending(outcome, text, size);
+        if (outcome.files > 0) {
+            SeveralEnded(outcome, text, size);
+        } else {
+            Ending(outcome.result, outcome.szReason, text, size);
+        }
     }
 }
 
@@ -111,11 +169,16 @@ void ComposePrintStatus(CHAR (&lines)[STATUS_LINES][STATUS_LINE_LENGTH + 1]) {
         Append(lines[3], size, "    Job title: ");
         Append(lines[3], size, options->szJobTitle);
     }
-    Outcome("Last File > Print: ", LastPrintOutcome(PrintWorker::FilePrint), lines[4], size);
-    Outcome("Last Print from Select file: ", LastPrintOutcome(PrintWorker::SelectPrint), lines[5], size);
-    std::snprintf(lines[6], size, "%s", StartUpNote());
+    const PrintOutcome filePrint = LastPrintOutcome(PrintWorker::FilePrint);
+    const SHORT waiting = GivenFilesWaiting();
+    Outcome("Last File > Print: ", filePrint, lines[4], size, waiting);
+    int next = 5;
+    if (!waiting && filePrint.files > 0 && filePrint.result != PRINT_RUNNING)
+        next = SeveralFailures(filePrint, lines, next);
+    Outcome("Last Print from Select file: ", LastPrintOutcome(PrintWorker::SelectPrint), lines[next], size);
+    std::snprintf(lines[next + 1], size, "%s", StartUpNote());
     // Only once a job was removed from a queue (File > Query remote printer, Delete).
-    if (PCSZ removal = LastJobRemoval(); removal[0] != '\0') std::snprintf(lines[7], size, "%s", removal);
+    if (PCSZ removal = LastJobRemoval(); removal[0] != '\0') std::snprintf(lines[next + 2], size, "%s", removal);
 }
 
 void PaintPrintStatus(HWND hwnd) {

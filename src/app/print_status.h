@@ -4,9 +4,15 @@
 // kind ended, and how the last removal of a job from a queue went.
 #pragma once
 
+#include "print/print_outcome.h"
 #include "print/print_workers.h"
 
-inline constexpr int STATUS_LINES = 8;          // the last two only when there is something to say
+// What a print uses, how the last File > Print ended, then (after several
+// files) each file of it that failed and how many more did, how the last
+// print from the Select-file dialog ended, the start's note on a file that it
+// could not open, and how the last removal of a job from a queue went (the
+// last two only when there is something to say).
+inline constexpr int STATUS_LINES = 6 + FAILURES_KEPT + 3;
 inline constexpr int STATUS_LINE_LENGTH = 480;  // the start's note on a file that it could not open
 
 // The lines the client shows, from the blocks and menu as they are now.

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <vector>
 
 namespace pm {
 
@@ -29,9 +30,9 @@ struct InputEvent {
     USHORT virtualKey = 0;  // for Char: VK_*, when KC_VIRTUALKEY
     LONG x = 0, y = 0;      // mouse events
     SHORT wheel = 0;
-    HWND dropWindow = 0;       // for a drop: the top-level window the file fell on (a drop tells no point)
-    std::string path;          // for a drop: the file
-    std::uint64_t serial = 0;  // set by the layer: the order of delivery
+    HWND dropWindow = 0;             // for a drop: the top-level window the files fell on (a drop tells no point)
+    std::vector<std::string> paths;  // for a drop: the files, in the order the desktop gave them
+    std::uint64_t serial = 0;        // set by the layer: the order of delivery
     // When the user acted, on the message clock (QMSG's time); 0: the layer
     // takes the time of delivery, which is what a driver leaves it at.
     ULONG time = 0;

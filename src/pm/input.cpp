@@ -6,6 +6,8 @@
 #include "pm/core.h"
 #include "pm/driver.h"
 
+#include <vector>
+
 namespace pm {
 
 namespace {
@@ -77,17 +79,20 @@ ULONG MouseMessage(InputEvent::Kind kind) {
     }
 }
 
-// A dropped file is handed to its window at once, while the path lives; a
-// window under a modal dialog refuses it, as it refuses a click. A drop with
-// no file is one the display refused already: the user only hears of it.
+// Dropped files are handed to their window at once, while the paths live; a
+// window under a modal dialog refuses them, as it refuses a click. A drop
+// with no file is one the display refused already: the user only hears of it.
 bool TakeDropLocked(LayerLock& lock, ThreadContext& me, const InputEvent& event) {
     const HWND target = InputTargetLocked(event, 0);
     Window* w = FindWindowLocked(target);
     if (!w || w->thread != &me || w->destroying) return false;
-    const bool accepted = AcceptsInputLocked(w) && !event.path.empty();
+    const bool accepted = AcceptsInputLocked(w) && !event.paths.empty();
     lock.unlock();
     if (accepted) {
-        WinSendMsg(target, DM_DROPFILE, MPFROMP(event.path.c_str()), nullptr);
+        std::vector<PCSZ> files;
+        for (const std::string& path : event.paths) files.push_back(path.c_str());
+        const DROPFILES all{static_cast<ULONG>(files.size()), files.data()};
+        WinSendMsg(target, DM_DROPFILE, MPFROMP(files.front()), MPFROMP(&all));
     } else {
         WinAlarm(HWND_DESKTOP, WA_WARNING);
     }

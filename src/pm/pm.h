@@ -160,10 +160,16 @@ inline constexpr ULONG WM_CHAR = 0x007A;
 inline constexpr ULONG WM_SETWINDOWTEXT = 0x0090;  // sent by WinSetWindowText; mp1 = text
 // Sent by WinSetPresParam once the window holds the new value; mp1 = PP_*.
 inline constexpr ULONG WM_PRESPARAMCHANGED = 0x0091;
-// A file dropped from the desktop onto a top-level window, sent to the
+// Files dropped from the desktop onto a top-level window, sent to the
 // window (a frame hands it to its client) while the drop is taken in:
-// mp1 = the file's path (PCSZ, valid only while the message is processed).
+// mp1 = the first file's path (PCSZ), mp2 = every file of the drop
+// (const DROPFILES*, one file or more), both valid only while the message
+// is processed.
 inline constexpr ULONG DM_DROPFILE = 0x0340;
+struct DROPFILES {
+    ULONG cFiles;
+    const PCSZ* apszFiles;  // cFiles paths, in the order the desktop gave them
+};
 inline constexpr ULONG WM_USER = 0x1000;
 
 // WM_COMMAND sources (high word... low word of mp2).

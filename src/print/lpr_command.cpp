@@ -50,13 +50,6 @@ void AppendJobOptions(const LprChoices& choices, CommandText& text, CommandLine*
 
 std::string BoundedString(PCSZ text, size_t capacity) { return std::string(text, strnlen(text, capacity)); }
 
-// What the main window shows while the print runs: the file, the printer and the server.
-void DescribePrint(const PrintChoices& choices, CHAR (&printing)[PRINTING_LENGTH + 1]) {
-    std::snprintf(printing, sizeof printing, "%.*s to %s on %s", FILE_NAME_LENGTH, choices.file.szFileName,
-                  choices.szPrinter[0] ? choices.szPrinter : "the default printer",
-                  choices.szServer[0] ? choices.szServer : "the default server");
-}
-
 // Why lpr failed, from the line it ended with: "lpr: sending PATH to QUEUE on
 // SERVER failed: REASON" gives REASON, since the main window shows the rest
 // already. Any other line is shown as it is, without "lpr: ".
@@ -71,6 +64,12 @@ void LprReason(const std::string& line, PCSZ path, CHAR (&reason)[PRINT_REASON_L
 }
 
 }  // namespace
+
+void DescribePrint(const PrintChoices& choices, CHAR (&printing)[PRINTING_LENGTH + 1]) {
+    std::snprintf(printing, sizeof printing, "%.*s to %s on %s", FILE_NAME_LENGTH, choices.file.szFileName,
+                  choices.szPrinter[0] ? choices.szPrinter : "the default printer",
+                  choices.szServer[0] ? choices.szServer : "the default server");
+}
 
 BOOL IsFileNameMissing(PCSZ fileName) {
     CHAR c = fileName[0];
@@ -128,23 +127,41 @@ MRESULT CopyPrintChoices(MPARAM mp1) {
     return MRFROMSHORT(TRUE);
 }
 
-SHORT RunLprCommand(HWND window, SHORT mode) {
+BOOL ReadPrintChoices(PrintChoices* copied, LprChoices* choices) {
     // The menu answers from the main thread; the options are asked in this order.
     BOOL noLprMessages = IsOptionChecked(IDM_NOLPRMESSAGES);
     BOOL unixFormat = IsOptionChecked(IDM_UNIXFORMAT);
     // So do the blocks: a close handled meanwhile leaves nothing to copy, and
     // a closed window answers nothing.
-    PrintChoices copied{};
-    if (!WinSendMsg(AppState.hwndClient, WM_COPYPRINTCHOICES, MPFROMP(&copied), MPVOID())) return LPR_NOTHING_RUN;
-    LprChoices choices = {
+    *copied = PrintChoices{};
+    if (!WinSendMsg(AppState.hwndClient, WM_COPYPRINTCHOICES, MPFROMP(copied), MPVOID())) return FALSE;
+    *choices = LprChoices{
         .noLprMessages = noLprMessages,
         .unixFormat = unixFormat,
-        .printer = copied.szPrinter,
-        .server = copied.szServer,
-        .file = &copied.file,
-        .copies = copied.options.copies,
-        .jobTitle = copied.options.szJobTitle,
+        .printer = copied->szPrinter,
+        .server = copied->szServer,
+        .file = &copied->file,
+        .copies = copied->options.copies,
+        .jobTitle = copied->options.szJobTitle,
     };
+    return TRUE;
+}
+
+SHORT RunBuiltLprCommand(const CommandLine& command, CHAR (&reason)[PRINT_REASON_LENGTH + 1], BOOL* noTerminal) {
+    AppState.PrintBusy = 1;
+    CommandReport report;
+    const int status = RunCommand(command, &report);
+    AppState.PrintBusy = 0;
+    reason[0] = '\0';
+    if (status != 0) LprReason(report.lastLine, command.argv.back().c_str(), reason);
+    *noTerminal = report.noTerminal;
+    return static_cast<SHORT>(status);
+}
+
+SHORT RunLprCommand(HWND window, SHORT mode) {
+    PrintChoices copied;
+    LprChoices choices;
+    if (!ReadPrintChoices(&copied, &choices)) return LPR_NOTHING_RUN;
     CommandLine command;
     if (!BuildLprCommand(choices, &command)) {
         if (mode == 1) {
@@ -159,17 +176,14 @@ SHORT RunLprCommand(HWND window, SHORT mode) {
     CHAR printing[PRINTING_LENGTH + 1];
     DescribePrint(copied, printing);
     NotePrintStarted(kind, printing);
-    AppState.PrintBusy = 1;
-    CommandReport report;
-    const int status = RunCommand(command, &report);
-    AppState.PrintBusy = 0;
-    CHAR reason[PRINT_REASON_LENGTH + 1] = "";
-    if (status != 0) LprReason(report.lastLine, command.argv.back().c_str(), reason);
-    NotePrintReport(kind, reason, report.noTerminal);
+    CHAR reason[PRINT_REASON_LENGTH + 1];
+    BOOL noTerminal = FALSE;
+    const SHORT status = RunBuiltLprCommand(command, reason, &noTerminal);
+    NotePrintReport(kind, reason, noTerminal);
     // The dialog that started the print may have been closed and opened
     // again meanwhile: the one open now opened with Print disabled.
     if (mode == 0) {
         if (HWND dialog = AppState.hwndFileDialog) WinEnableWindow(WinWindowFromID(dialog, IDB_PRINT), TRUE);
     }
-    return static_cast<SHORT>(status);
+    return status;
 }

@@ -6,6 +6,7 @@
 #include "config/config_blocks.h"
 #include "kernel/dos.h"
 #include "print/print_options.h"
+#include "print/print_outcome.h"
 
 // The longest line the blocks allow: "start /c lpr ", "-f ", two names of 24
 // characters with their prefixes and blanks, a directory of 100 characters,
@@ -45,6 +46,21 @@ BOOL IsFileNameMissing(PCSZ fileName);
 // vector that runs (the path of the file is one argument, whatever it holds).
 // Returns 0, building nothing, when the file name is missing.
 SHORT BuildLprCommand(const LprChoices& choices, CommandLine* command);
+
+// The options and the selections as a print takes them now, asked of the
+// main window's thread; `choices` points into `copied`. FALSE when the main
+// window's blocks are gone.
+BOOL ReadPrintChoices(PrintChoices* copied, LprChoices* choices);
+
+// What the main window shows while the print runs: the file, the printer and
+// the server ("A.TXT to PRN1 on HOST1").
+void DescribePrint(const PrintChoices& choices, CHAR (&printing)[PRINTING_LENGTH + 1]);
+
+// Runs a command line that BuildLprCommand built, with PrintBusy set
+// meanwhile, and waits for its end. On a failure `reason` gets lpr's own
+// words; `noTerminal` whether lpr's messages found no terminal. Returns
+// lpr's exit status, or -1 when it could not be started.
+SHORT RunBuiltLprCommand(const CommandLine& command, CHAR (&reason)[PRINT_REASON_LENGTH + 1], BOOL* noTerminal);
 
 // What RunLprCommand returns when it ran no command (no file, or the main
 // window's blocks are gone).

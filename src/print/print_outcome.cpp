@@ -14,8 +14,8 @@ namespace {
 // The worker writes while the main thread may paint: each read or write of
 // an outcome holds the lock.
 std::mutex outcomeLock;
-PrintOutcome lastFilePrint{NOT_PRINTED_YET, "", "", FALSE};
-PrintOutcome lastSelectPrint{NOT_PRINTED_YET, "", "", FALSE};
+PrintOutcome lastFilePrint{.result = NOT_PRINTED_YET};
+PrintOutcome lastSelectPrint{.result = NOT_PRINTED_YET};
 
 PrintOutcome& LastOf(PrintWorker kind) { return kind == PrintWorker::SelectPrint ? lastSelectPrint : lastFilePrint; }
 
@@ -33,6 +33,7 @@ void NotePrintStarted(PrintWorker kind, PCSZ printing) {
         std::snprintf(outcome.szPrinting, sizeof outcome.szPrinting, "%s", printing);
         outcome.szReason[0] = '\0';
         outcome.noTerminal = FALSE;
+        outcome.files = 0;
     }
     Repaint();
 }
@@ -49,6 +50,48 @@ void NotePrintOutcome(PrintWorker kind, SHORT result) {
     {
         std::lock_guard lock(outcomeLock);
         LastOf(kind).result = result;
+    }
+    Repaint();
+}
+
+void NoteFilesStarted(SHORT files) {
+    {
+        std::lock_guard lock(outcomeLock);
+        lastFilePrint = PrintOutcome{.result = PRINT_RUNNING, .files = files};
+    }
+    Repaint();
+}
+
+void NoteFileStarted(SHORT number, PCSZ printing) {
+    {
+        std::lock_guard lock(outcomeLock);
+        PrintOutcome& outcome = lastFilePrint;
+        std::snprintf(outcome.szPrinting, sizeof outcome.szPrinting, "%d of %d: %s", number, outcome.files, printing);
+    }
+    Repaint();
+}
+
+void NoteFileEnded(PCSZ fileName, SHORT result, PCSZ reason, BOOL noTerminal) {
+    std::lock_guard lock(outcomeLock);
+    PrintOutcome& outcome = lastFilePrint;
+    if (noTerminal) outcome.noTerminal = TRUE;
+    if (result == 0) {
+        ++outcome.taken;
+        return;
+    }
+    if (outcome.failed < FAILURES_KEPT) {
+        PrintFailure& failure = outcome.failures[outcome.failed];
+        std::snprintf(failure.szFileName, sizeof failure.szFileName, "%s", fileName);
+        failure.result = result;
+        std::snprintf(failure.szReason, sizeof failure.szReason, "%s", reason);
+    }
+    ++outcome.failed;
+}
+
+void NoteFilesEnded() {
+    {
+        std::lock_guard lock(outcomeLock);
+        lastFilePrint.result = 0;
     }
     Repaint();
 }

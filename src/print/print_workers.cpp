@@ -11,6 +11,7 @@
 #include "print/print_outcome.h"
 #include "print/query_menu_item.h"
 #include "print/query_request.h"
+#include "print/several_files.h"
 #include "resources/resource_ids.h"
 
 #include <atomic>
@@ -122,7 +123,7 @@ void QueryThread() { RunWorker(Kind(PrintWorker::QueryPrinter)); }
 
 MRESULT FPRINTOBJWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
     return WorkerWindow(hwnd, message, mp1, mp2, AppState.hwndPrintObject, [](HWND self) {
-        NotePrintOutcome(PrintWorker::FilePrint, RunLprCommand(self, 1));
+        if (!PrintWaitingFiles()) NotePrintOutcome(PrintWorker::FilePrint, RunLprCommand(self, 1));
         // A file dialog opened during the print started with Print disabled.
         if (HWND dialog = AppState.hwndFileDialog) WinEnableWindow(WinWindowFromID(dialog, IDB_PRINT), TRUE);
     });

@@ -2,6 +2,8 @@
 // A file dragged from the desktop onto the main window on real windows: the
 // drop comes from the X server, as a file manager makes it (label sdl).
 #include "file_to_print_support.h"
+#include "lpd/fake_lpd_server.h"
+#include "print_status_support.h"
 
 // After GoogleTest and the program's headers: the X headers define macros.
 #include "pm/sdl/xdnd_source.h"
@@ -88,6 +90,41 @@ TEST_F(FileToPrintTest, ADropRefusedWhileADialogIsOpenIsAnsweredAsRefused) {
                             return seen;
                         };
                         USER_EXPECT(robot::WaitUntil([&] { return fileToPrint().second == "refused.txt"; }));
+                        Exit(frame);
+                    });
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// Several files dragged at once arrive together, in their order, and print
+// in turn to the printer and the server chosen before.
+TEST_F(FileToPrintTest, SeveralFilesDraggedAtOnceArriveTogetherAndPrintInTheirOrder) {
+    const std::string first = dir + "/first.txt", second = dir + "/second one.txt", third = dir + "/third.txt";
+    std::ofstream(first) << "page 1\n";
+    std::ofstream(second) << "page 2\n";
+    std::ofstream(third) << "page 3\n";
+    // Vantrel's own lpr, as built, with its job counter in the test's folder.
+    setenv("PATH", (std::string(VANTREL_BIN_DIR) + ":" + std::getenv("PATH")).c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+    setenv("LPR_TIMEOUT", "30", 1);
+    setenv("VANTREL_TERMINAL", "", 1);
+    EXPECT_EXIT(({
+                    lpd_test::FakeLpdServer taking;
+                    setenv("VANTREL_DISPLAY", "sdl", 1);
+                    RunVantrel([&] {
+                        HWND frame = WaitForMainWindow();
+                        std::snprintf(FetchPrinterBlock()->SelectedPrinter, NAME_LENGTH + 1, "PRN1");
+                        std::snprintf(FetchServerBlock()->SelectedServer, NAME_LENGTH + 1, "%s",
+                                      taking.address().c_str());
+                        const unsigned long native = OwnNativeWindow(MAIN_TITLE);
+                        USER_EXPECT(native != 0);
+                        USER_EXPECT(xtest::DropFilesByXdnd(native, {second, first, third}));
+                        USER_EXPECT(taking.WaitForJobs(3, std::chrono::seconds(30)));
+                        std::vector<std::string> pages;
+                        for (const lpd_test::ReceivedJob& job : taking.jobs()) pages.push_back(job.data);
+                        USER_EXPECT((pages == std::vector<std::string>{"page 2\n", "page 1\n", "page 3\n"}));
+                        USER_EXPECT(robot::WaitUntil(
+                            [] { return Shown()[4] == "Last File > Print: 3 of 3 files queued on the server"; }));
                         Exit(frame);
                     });
                 }),

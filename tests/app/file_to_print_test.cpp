@@ -2,6 +2,7 @@
 // The file to print as the desktop names it: `vantrel FILE` at start-up and
 // a file dropped on the main window, as the user meets them.
 #include "file_to_print_support.h"
+#include "print_status_support.h"
 
 #include "support/picture_ink.h"
 
@@ -110,6 +111,7 @@ TEST_F(FileToPrintTest, AFileDroppedOnTheMainWindowBecomesTheFileToPrint) {
                     robot::DropFile(frame, first);
                     USER_EXPECT(robot::MessageBoxes().empty());
                     USER_EXPECT(FileToPrint() == std::make_pair(dir + "/in here", std::string("first file.txt")));
+                    USER_EXPECT(Shown()[2] == "File: " + first);  // the window shows it at once
                     // A later drop replaces it; a missing one is reported and keeps it.
                     robot::DropFile(frame, second);
                     USER_EXPECT(FileToPrint() == std::make_pair(dir, std::string("second.txt")));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Why a print failed, as the main window tells it: lpr's own reason, however
 // lpr ran, and what is being printed where while it runs.
+#include "app/held_server.h"
 #include "app/print_status_support.h"
 #include "lists/list_dialog_test_support.h"
 #include "lpd/fake_lpd_server.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using namespace listtest;
+using apptest::HeldServer;
 using lpd_test::AckPoint;
 using lpd_test::FakeLpdServer;
 using lpd_test::Fault;
@@ -175,26 +177,6 @@ TEST_F(PrintReason, WithMessagesTheReasonComesFromTheTerminalOrSaysThereIsNone) 
         });
     }
 }
-
-// A server that takes the connection and answers nothing until the test lets
-// it go, when it resets the connection.
-class HeldServer {
-public:
-    HeldServer() {
-        port_ = lpd_test::BindLoopbackPort(fd_);
-        listen(fd_, 4);
-    }
-    ~HeldServer() { Release(); }
-    int port() const { return port_; }
-    void Release() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 TEST_F(PrintReason, WhileAPrintRunsTheStatusSaysWhatGoesWhere) {
     HeldServer held;

@@ -74,6 +74,25 @@ inline void PickItem(HWND dialog, const std::string& item) {
     USER_EXPECT(robot::ListSelection(Control(dialog, IDL_NAMES)) == at - items.begin());
 }
 
+// A new entry typed into the Add dialog opened by `item`: its name, Tab, its
+// description, Enter.
+inline void AddEntry(HWND frame, USHORT item, const char* title, const std::string& name, const char* description) {
+    Open(frame, item, title);
+    robot::Type(name);
+    robot::Key(VK_TAB);
+    robot::Type(description);
+    robot::Key(VK_NEWLINE);
+    USER_EXPECT(robot::WaitForWindowGone(title));
+}
+
+// The entry picked in the Select dialog opened by `item`, and its button pressed.
+inline void SelectByPicking(HWND frame, USHORT item, const char* title, const std::string& entry) {
+    HWND dialog = Open(frame, item, title);
+    PickItem(dialog, entry);
+    Press(dialog, IDB_ACTION);
+    USER_EXPECT(robot::WaitForWindowGone(title));
+}
+
 inline bool HasFocus(HWND dialog, USHORT id) { return robot::Focus() == Control(dialog, id); }
 
 // The dialog went away through its Cancel command, so it ended with 0.

@@ -23,22 +23,6 @@ using RealServers = ListDialogTest;
 constexpr const char* QUEUE = "lp-1.x";
 constexpr const char* REPORT = "Quarterly report\n";
 
-void AddEntry(HWND frame, USHORT item, const char* title, const std::string& name, const char* description) {
-    Open(frame, item, title);
-    robot::Type(name);
-    robot::Key(VK_TAB);
-    robot::Type(description);
-    robot::Key(VK_NEWLINE);
-    USER_EXPECT(robot::WaitForWindowGone(title));
-}
-
-void SelectByPicking(HWND frame, USHORT item, const char* title, const std::string& entry) {
-    HWND dialog = Open(frame, item, title);
-    PickItem(dialog, entry);
-    Press(dialog, IDB_ACTION);
-    USER_EXPECT(robot::WaitForWindowGone(title));
-}
-
 // File > Print, and the print's end: the item comes back.
 void Print(HWND frame) {
     USER_EXPECT(robot::ClickMenuItem(frame, IDM_PRINT));

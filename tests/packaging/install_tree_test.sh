@@ -31,7 +31,7 @@ for line in 'Type=Service' 'MimeType=all/allfiles;' 'X-KDE-ServiceTypes=KonqPopu
     'Actions=printWithVantrel;' '[Desktop Action printWithVantrel]' 'Name=Print with Vantrel' 'Exec=vantrel %f'; do
   grep -qxF "$line" "$menu" || fail "the service menu has no line '$line'"
 done
-grep -qx 'Exec=vantrel %f' "$prefix/share/applications/vantrel.desktop" || fail "the launcher does not pass the file"
+grep -qx 'Exec=vantrel %F' "$prefix/share/applications/vantrel.desktop" || fail "the launcher does not pass every file chosen"
 # The launcher's icon as the desktop finds it at 48 px, kept to look at.
 icon=$(sed -n 's/^Icon=//p' "$prefix/share/applications/vantrel.desktop")
 icon48="$prefix/share/icons/hicolor/48x48/apps/$icon.png"

@@ -280,11 +280,13 @@ void Wheel(HWND hwnd, SHORT steps) {
     WaitIdle();
 }
 
-void DropFile(HWND window, const std::string& path) {
+void DropFile(HWND window, const std::string& path) { DropFiles(window, {path}); }
+
+void DropFiles(HWND window, const std::vector<std::string>& paths) {
     InputEvent drop;
     drop.kind = InputEvent::Kind::DropFile;
     drop.dropWindow = window;
-    drop.path = path;
+    drop.paths = paths;
     Deliver(drop);
     WaitIdle();
 }

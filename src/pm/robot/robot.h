@@ -64,6 +64,8 @@ void MoveTo(HWND hwnd, LONG x, LONG y);
 void Wheel(HWND hwnd, SHORT steps);
 // Drops a file from the desktop onto a top-level window.
 void DropFile(HWND window, const std::string& path);
+// Several files dropped at once, in this order.
+void DropFiles(HWND window, const std::vector<std::string>& paths);
 
 // Opens the menus along the way and clicks the item: `frame` is a frame window
 // with a menu (FID_MENU). False when the item is not in the menu.

@@ -138,6 +138,8 @@ private:
     _XDisplay* x11Display_ = nullptr;  // SDL's connection, once a window shows it; null on other systems
     std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
     std::map<Uint32, HWND> byId_;
+    // The files of drops under way, by the window they fall on.
+    std::map<HWND, std::vector<std::string>> dropping_;
     std::map<HWND, Icon> icons_;
     // Windows the layer shows that are not mapped yet: a window appears with
     // its picture, not before it is painted. A window whose thread does not

@@ -41,7 +41,10 @@ void SdlDisplay::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event.window);
             break;
+        case SDL_DROPBEGIN:
         case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+        case SDL_DROPCOMPLETE:
             HandleDrop(event.drop);
             break;
         default:
@@ -189,15 +192,31 @@ void SdlDisplay::HandleWheel(const SDL_MouseWheelEvent& event) {
     Deliver({input});
 }
 
-// A file dragged from the desktop and dropped on a window.
+// Files dragged from the desktop and dropped on a window. SDL hands them
+// over one by one between the drop's begin and its end; the window gets
+// them all at once, as the user dropped them.
 void SdlDisplay::HandleDrop(const SDL_DropEvent& event) {
     const HWND hwnd = HwndOf(event.windowID);
-    if (event.file && Find(hwnd)) {
-        InputEvent input;
-        input.kind = InputEvent::Kind::DropFile;
-        input.dropWindow = hwnd;
-        input.path = event.file;
-        Deliver({input});
+    switch (event.type) {
+        case SDL_DROPBEGIN:
+            dropping_[hwnd].clear();
+            break;
+        case SDL_DROPFILE:
+            if (event.file) dropping_[hwnd].push_back(event.file);
+            break;
+        case SDL_DROPCOMPLETE: {
+            auto files = dropping_.extract(hwnd);
+            if (files && !files.mapped().empty() && Find(hwnd)) {
+                InputEvent input;
+                input.kind = InputEvent::Kind::DropFile;
+                input.dropWindow = hwnd;
+                input.paths = std::move(files.mapped());
+                Deliver({input});
+            }
+            break;
+        }
+        default:  // dropped text is no file
+            break;
     }
     SDL_free(event.file);
 }

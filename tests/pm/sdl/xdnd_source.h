@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace xtest {
 
@@ -38,10 +39,11 @@ struct XdndAnswer {
     bool finishedAccepted = false;
 };
 
-// Drags the file onto `target` (an XdndAware top-level window) and drops it
-// where the target accepts it; with `dropAnyway`, also where it does not, as
-// a careless dragging program might.
-inline XdndAnswer DragFileByXdnd(unsigned long target, const std::string& path, bool dropAnyway, int timeoutMs = 5000) {
+// Drags the files onto `target` (an XdndAware top-level window), all in one
+// drag, in this order, and drops them where the target accepts them; with
+// `dropAnyway`, also where it does not, as a careless dragging program might.
+inline XdndAnswer DragFilesByXdnd(unsigned long target, const std::vector<std::string>& paths, bool dropAnyway,
+                                  int timeoutMs = 5000) {
     XdndAnswer answer;
     DisplayHandle display(XOpenDisplay(nullptr));
     if (!display) return answer;
@@ -87,7 +89,8 @@ inline XdndAnswer DragFileByXdnd(unsigned long target, const std::string& path, 
     send("XdndEnter", version << 24, static_cast<long>(uriList), 0, 0);
     send("XdndPosition", 0, (static_cast<long>(x) << 16) | y, CurrentTime, static_cast<long>(atom("XdndActionCopy")));
 
-    const std::string uris = FileUri(path) + "\r\n";
+    std::string uris;
+    for (const std::string& path : paths) uris += FileUri(path) + "\r\n";
     bool finished = false, refused = false;
     pollfd connection{ConnectionNumber(d), POLLIN, 0};
     while (!finished && !refused) {
@@ -130,10 +133,18 @@ inline XdndAnswer DragFileByXdnd(unsigned long target, const std::string& path, 
     return answer;
 }
 
-// Drops the file on `target`. True when the target took the drop and said
-// it had finished with it.
+inline XdndAnswer DragFileByXdnd(unsigned long target, const std::string& path, bool dropAnyway, int timeoutMs = 5000) {
+    return DragFilesByXdnd(target, {path}, dropAnyway, timeoutMs);
+}
+
+// Drops the files on `target`, all in one drop, in this order. True when the
+// target took the drop and said it had finished with it.
+inline bool DropFilesByXdnd(unsigned long target, const std::vector<std::string>& paths, int timeoutMs = 5000) {
+    return DragFilesByXdnd(target, paths, false, timeoutMs).finished;
+}
+
 inline bool DropFileByXdnd(unsigned long target, const std::string& path, int timeoutMs = 5000) {
-    return DragFileByXdnd(target, path, false, timeoutMs).finished;
+    return DropFilesByXdnd(target, {path}, timeoutMs);
 }
 
 }  // namespace xtest
