@@ -41,14 +41,14 @@ void Remember(PCSZ key, PCSZ value) {
 // Splits a path at its last separator into a FileSpec, as the dialogs store
 // one: "/" for the root, else no closing separator. FALSE when a part would
 // not fit or there is no file name.
-BOOL SplitPath(PCSZ path, FileSpec* spec) {
+BOOL SplitPath(PCSZ path, FileSpec* fileSpec) {
     PCSZ slash = std::strrchr(path, PATH_SEPARATOR);
     if (slash == nullptr || slash[1] == '\0') return FALSE;
     size_t directoryLength = slash == path ? 1 : static_cast<size_t>(slash - path);
     if (directoryLength > DIRECTORY_LENGTH || std::strlen(slash + 1) > FILE_NAME_LENGTH) return FALSE;
-    *spec = FileSpec{};
-    std::memcpy(spec->szDirectory, path, directoryLength);
-    std::strcpy(spec->szFileName, slash + 1);
+    *fileSpec = FileSpec{};
+    std::memcpy(fileSpec->szDirectory, path, directoryLength);
+    std::strcpy(fileSpec->szFileName, slash + 1);
     return TRUE;
 }
 
@@ -69,14 +69,14 @@ void RestoreFileToPrint() {
     if (WinQueryProfileString(AppState.hab, SETTINGS_APPLICATION, FILE_TO_PRINT_KEY, "", path, sizeof path) == 0) {
         return;
     }
-    FileSpec spec;
+    FileSpec fileSpec;
     std::FILE* file = nullptr;
-    if (!SplitPath(path, &spec) || IsFileNameMissing(spec.szFileName) ||
+    if (!SplitPath(path, &fileSpec) || IsFileNameMissing(fileSpec.szFileName) ||
         DosOpenRegularFile(path, "rb", &file) != NO_ERROR) {
         return;
     }
     std::fclose(file);
-    *FetchPrintFileSpec() = spec;
+    *FetchPrintFileSpec() = fileSpec;
 }
 
 void RestoreOption(PCSZ key, USHORT item) {

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
 // A file's kind without opening it; flushing a file to the disk; telling
 // and opening only regular files, and only as much of them as their format
 // can hold.

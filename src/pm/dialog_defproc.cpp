@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
 // The dialog manager's default processing: moving along the tab stops and
 // to mnemonics, the default push button, Esc, closing, and help.
 #include "kernel/dos.h"

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
 // The dialog frame: a dialog border, a title bar with the dialog's title that
 // moves the dialog when dragged, and a system menu (Move, Close) whose box
 // opens it on a click and closes the dialog on a double click.

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
 // How the last print of each kind ended, or what it prints while it runs, as
 // its worker left it for the main window's client to show.
 #pragma once

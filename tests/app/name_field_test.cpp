@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
 // The name field outside the printer and server dialogs: letters and digits
 // only, everything else refused with a beep, typed or pasted.
 #include "app/state/app_state.h"

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
 // A file's kind without opening it; flushing files to the disk; opening
 // only regular files.
 #include "kernel/dos.h"

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
 // UTF-8 decoding that accepts only well-formed sequences, and the visible
 // form of text for lists and fields.
 #include "pm/gfx/utf8.h"
