@@ -4,48 +4,21 @@
 // else is refused whole. The rest is the entry field's work.
 #include "app/digits_field.h"
 
-#include "app/name_field.h"
+#include "app/pasted_line.h"
 #include "app/state/app_state.h"
-#include "kernel/dos.h"
 
 namespace {
 
 constexpr int MOST_PASTED = 8;  // more than a field of this kind ever holds
 
 bool IsDigit(CHAR c) { return c >= '0' && c <= '9'; }
-bool IsWhiteSpace(CHAR c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 MRESULT Refuse() {
     WinAlarm(HWND_DESKTOP, WA_ERROR);
     return MRFROMLONG(TRUE);
 }
 
-// The clipboard's first line without the white space around it, when it is
-// digits alone; FALSE, with *refused set, when it holds anything else.
-BOOL ReadPastedDigits(CHAR (&digits)[MOST_PASTED + 1], BOOL* refused) {
-    digits[0] = '\0';
-    *refused = FALSE;
-    if (!WinOpenClipbrd(AppState.hab)) return FALSE;
-    ULONG text = WinQueryClipbrdData(AppState.hab, CF_TEXT);
-    const auto* clip = text ? static_cast<const CHAR*>(FarToPointer(text)) : nullptr;
-    const BOOL hasText = clip != nullptr && clip[0] != '\0';
-    if (hasText) {
-        const CHAR* start = clip;
-        const CHAR* end = clip;
-        while (*end != '\0' && *end != '\r' && *end != '\n') ++end;
-        while (start < end && IsWhiteSpace(*start)) ++start;
-        while (end > start && IsWhiteSpace(end[-1])) --end;
-        *refused = start == end;
-        int length = 0;
-        for (const CHAR* p = start; p < end && !*refused; ++p) {
-            *refused = !IsDigit(*p);
-            if (length < MOST_PASTED) digits[length++] = *p;
-        }
-        digits[length] = '\0';
-    }
-    WinCloseClipbrd(AppState.hab);
-    return hasText && !*refused;
-}
+bool TakesDigit(CHAR c, SHORT) { return IsDigit(c); }
 
 MRESULT PasteDigits(HWND hwnd, MPARAM mp1, MPARAM mp2, ULONG message) {
     if (!WinIsWindowEnabled(hwnd) || (WinQueryWindowULong(hwnd, QWL_STYLE) & ES_READONLY)) {
@@ -53,14 +26,10 @@ MRESULT PasteDigits(HWND hwnd, MPARAM mp1, MPARAM mp2, ULONG message) {
     }
     CHAR digits[MOST_PASTED + 1];
     BOOL refused = FALSE;
-    if (!ReadPastedDigits(digits, &refused)) return refused ? Refuse() : MRFROMLONG(TRUE);
+    if (!ReadPastedLine(digits, sizeof digits, TakesDigit, 0, &refused)) return MRFROMLONG(TRUE);
+    if (refused) return Refuse();
     // The digits go in as if typed, in place of the selection, up to the limit.
-    AppState.pfnEntryFieldProc(hwnd, EM_CLEAR, nullptr, nullptr);
-    for (const CHAR* p = digits; *p != '\0'; ++p) {
-        LONG before = WinQueryWindowTextLength(hwnd);
-        AppState.pfnEntryFieldProc(hwnd, WM_CHAR, MPFROM2SHORT(KC_CHAR, 1), MPFROM2SHORT(static_cast<UCHAR>(*p), 0));
-        if (WinQueryWindowTextLength(hwnd) == before) break;
-    }
+    TypeIntoEntryField(hwnd, digits);
     return MRFROMLONG(TRUE);
 }
 

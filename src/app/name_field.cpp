@@ -7,49 +7,22 @@
 // entry field's.
 #include "app/name_field.h"
 
+#include "app/pasted_line.h"
+
 #include "app/state/app_state.h"
 #include "config/config_blocks.h"
-#include "kernel/dos.h"
 #include "lists/list_dialog.h"
 #include "lists/name_table.h"
 
 namespace {
-
-bool IsWhiteSpace(CHAR c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 MRESULT Refuse() {
     WinAlarm(HWND_DESKTOP, WA_ERROR);
     return MRFROMLONG(TRUE);
 }
 
-// Reads the clipboard's first line, without the white space around it, into
-// name (one character more than a name holds, so that a longer one meets the
-// field's limit). FALSE when the clipboard holds no text; *refused is set
-// when the line holds a character that the kind of name does not take, or
-// nothing but white space.
-BOOL ReadPastedName(SHORT kind, CHAR (&name)[NAME_LENGTH + 2], BOOL* refused) {
-    name[0] = '\0';
-    *refused = FALSE;
-    if (!WinOpenClipbrd(AppState.hab)) return FALSE;
-    ULONG text = WinQueryClipbrdData(AppState.hab, CF_TEXT);
-    const auto* clip = text ? static_cast<const CHAR*>(FarToPointer(text)) : nullptr;
-    // The text is the clipboard's until the close.
-    const BOOL hasText = clip != nullptr && clip[0] != '\0';
-    if (hasText) {
-        const CHAR* start = clip;
-        const CHAR* end = clip;
-        while (*end != '\0' && *end != '\r' && *end != '\n') ++end;
-        while (start < end && IsWhiteSpace(*start)) ++start;
-        while (end > start && IsWhiteSpace(end[-1])) --end;
-        *refused = start == end;
-        for (const CHAR* p = start; p < end && !*refused; ++p) *refused = !IsNameCharacter(kind, *p);
-        size_t length = 0;
-        for (const CHAR* p = start; p < end && length < NAME_LENGTH + 1; ++p) name[length++] = *p;
-        name[length] = '\0';
-    }
-    WinCloseClipbrd(AppState.hab);
-    return hasText;
-}
+// A name character of the field's kind (NameKindOf).
+bool TakesNameCharacter(CHAR c, SHORT kind) { return IsNameCharacter(kind, c) != 0; }
 
 // A name copied from a list, a mail or a web page usually comes with blanks
 // or a line end around it, which the user does not mean: they are left out.
@@ -62,26 +35,16 @@ MRESULT PasteName(HWND hwnd, MPARAM mp1, MPARAM mp2, ULONG message) {
     if (!WinIsWindowEnabled(hwnd) || (WinQueryWindowULong(hwnd, QWL_STYLE) & ES_READONLY)) {
         return AppState.pfnEntryFieldProc(hwnd, message, mp1, mp2);
     }
+    // One character more than a name holds, so that a longer one meets the field's limit.
     CHAR name[NAME_LENGTH + 2];
     BOOL refused = FALSE;
-    if (!ReadPastedName(NameKindOf(hwnd), name, &refused)) return MRFROMLONG(TRUE);
+    if (!ReadPastedLine(name, sizeof name, TakesNameCharacter, NameKindOf(hwnd), &refused)) return MRFROMLONG(TRUE);
     if (refused) return Refuse();
-    AppState.pfnEntryFieldProc(hwnd, EM_CLEAR, nullptr, nullptr);
-    for (const CHAR* p = name; *p != '\0'; ++p) {
-        LONG before = WinQueryWindowTextLength(hwnd);
-        AppState.pfnEntryFieldProc(hwnd, WM_CHAR, MPFROM2SHORT(KC_CHAR, 1), MPFROM2SHORT(static_cast<UCHAR>(*p), 0));
-        if (WinQueryWindowTextLength(hwnd) == before) break;  // at the limit
-    }
+    TypeIntoEntryField(hwnd, name);
     return MRFROMLONG(TRUE);
 }
 
 }  // namespace
-
-bool IsPasteKey(USHORT flags, UCHAR ch, USHORT virtualKey) {
-    if (flags & (KC_KEYUP | KC_ALT)) return false;
-    if (flags & KC_VIRTUALKEY) return virtualKey == VK_INSERT && (flags & KC_SHIFT) && !(flags & KC_CTRL);
-    return (flags & KC_CHAR) && (flags & KC_CTRL) && (ch == 'v' || ch == 'V' || ch == 0x16);
-}
 
 MRESULT UDCHARWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2) {
     switch (message) {

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: Apache-2.0
-// SPDX-License-Identifier: Apache-2.0
 // The name entry field: an entry field that takes only what a printer's or a
 // server's name is made of, typed or pasted.
 #pragma once
@@ -9,6 +8,3 @@
 inline constexpr const char* NAME_FIELD_CLASS = "UDAlpha";
 
 MRESULT UDCHARWNDPROC(HWND hwnd, ULONG message, MPARAM mp1, MPARAM mp2);
-
-// The keys with which an entry field pastes: Ctrl+V and Shift+Insert.
-bool IsPasteKey(USHORT flags, UCHAR ch, USHORT virtualKey);
